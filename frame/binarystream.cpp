@@ -1,0 +1,90 @@
+#include "frame/binarystream.h"
+
+#include <cstring>
+
+#include "frame/errors.h"
+
+namespace karvo {
+
+namespace {
+
+void writeBytes(BinaryWriter& file, const unsigned char* bytes, std::size_t count) {
+    if (file.handle == nullptr || std::fwrite(bytes, 1, count, file.handle) != count) {
+        failInput("cannot write the file " + file.name);
+    }
+}
+
+void readBytes(BinaryReader& file, unsigned char* bytes, std::size_t count) {
+    if (file.handle == nullptr) failInput("the file " + file.name + " is not open");
+    if (std::fread(bytes, 1, count, file.handle) != count) {
+        failInput("the file " + file.name + " is shorter than its layout (end of file reached)");
+    }
+}
+
+}  // namespace
+
+void createBinaryFile(BinaryWriter& file, const std::string& name) {
+    closeBinaryFile(file);
+    file.name = name;
+    file.handle = std::fopen(name.c_str(), "wb");
+    if (file.handle == nullptr) failInput("cannot create the file " + name);
+}
+
+void openBinaryFile(BinaryReader& file, const std::string& name) {
+    closeBinaryFile(file);
+    file.name = name;
+    file.handle = std::fopen(name.c_str(), "rb");
+    if (file.handle == nullptr) failInput("cannot open the file " + name + " (it must have been written by the previous program)");
+}
+
+void closeBinaryFile(BinaryWriter& file) {
+    if (file.handle != nullptr) std::fclose(file.handle);
+    file.handle = nullptr;
+}
+
+void closeBinaryFile(BinaryReader& file) {
+    if (file.handle != nullptr) std::fclose(file.handle);
+    file.handle = nullptr;
+}
+
+void putInt16(BinaryWriter& file, std::int16_t value) {
+    auto u = static_cast<std::uint16_t>(value);
+    unsigned char b[2] = {static_cast<unsigned char>(u & 0xFF), static_cast<unsigned char>(u >> 8)};
+    writeBytes(file, b, 2);
+}
+
+void putReal(BinaryWriter& file, double value) {
+    std::uint64_t u;
+    std::memcpy(&u, &value, 8);
+    unsigned char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
+    writeBytes(file, b, 8);
+}
+
+void putText(BinaryWriter& file, std::string_view text, std::size_t width) {
+    std::string padded(width, ' ');
+    for (std::size_t i = 0; i < width && i < text.size(); ++i) padded[i] = text[i];
+    writeBytes(file, reinterpret_cast<const unsigned char*>(padded.data()), width);
+}
+
+std::int16_t getInt16(BinaryReader& file) {
+    unsigned char b[2];
+    readBytes(file, b, 2);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
+}
+
+double getReal(BinaryReader& file) {
+    unsigned char b[8];
+    readBytes(file, b, 8);
+    std::uint64_t u = 0;
+    for (int i = 7; i >= 0; --i) u = (u << 8) | b[i];
+    double value;
+    std::memcpy(&value, &u, 8);
+    return value;
+}
+
+void getText(BinaryReader& file, char* out, std::size_t width) {
+    readBytes(file, reinterpret_cast<unsigned char*>(out), width);
+}
+
+}  // namespace karvo

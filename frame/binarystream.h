@@ -1,0 +1,41 @@
+// Little-endian transfers of the binary exchange files: 16-bit two's
+// complement integers, 64-bit IEEE reals and fixed-width blank-padded text,
+// with no record marks.  A short read ends the run with an input error that
+// names the file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace karvo {
+
+struct BinaryWriter {
+    std::FILE* handle = nullptr;
+    std::string name;
+};
+
+struct BinaryReader {
+    std::FILE* handle = nullptr;
+    std::string name;
+};
+
+// Creates (or empties) the file for writing.  Fails with an input error when it cannot.
+void createBinaryFile(BinaryWriter& file, const std::string& name);
+// Opens an existing file for reading; a missing file is an input error naming it.
+void openBinaryFile(BinaryReader& file, const std::string& name);
+void closeBinaryFile(BinaryWriter& file);
+void closeBinaryFile(BinaryReader& file);
+
+void putInt16(BinaryWriter& file, std::int16_t value);
+void putReal(BinaryWriter& file, double value);
+// Writes exactly `width` bytes: the text cut or padded with blanks.
+void putText(BinaryWriter& file, std::string_view text, std::size_t width);
+
+std::int16_t getInt16(BinaryReader& file);
+double getReal(BinaryReader& file);
+// Reads exactly `width` bytes into `out` (which must hold `width` characters).
+void getText(BinaryReader& file, char* out, std::size_t width);
+
+}  // namespace karvo

@@ -1,0 +1,69 @@
+// Reading of the engineer's data file.
+//
+// Two kinds of reads: fixed-column lines (titles, identification line), cut
+// into fields by column, and free-form reads, each starting on a new line and
+// taking a given number of values separated by blanks or commas, continuing
+// on the following lines when one is short and ignoring what is left on the
+// last line used.  Every value keeps its line number, so that a file that
+// ends early or a value that is not a number is reported with the file, the
+// line, the text found and what was being read (an input error, code 2).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace karvo {
+
+struct DataReader {
+    std::FILE* handle = nullptr;
+    std::string name;      // as given, for messages
+    int lineNumber = 0;    // number of the last line read
+    std::string line;      // text of the last line read (CR and end-of-file marks removed)
+};
+
+struct FreeToken {
+    std::string text;
+    int line = 0;
+};
+
+// The values of one free-form read.
+struct FreeRead {
+    static constexpr int kMaxValues = 16;
+    std::array<FreeToken, kMaxValues> tokens;
+    int count = 0;
+};
+
+// Opens the data file; a file that cannot be opened is an input error.
+void openDataFile(DataReader& reader, const std::string& name);
+void closeDataFile(DataReader& reader);
+
+// Reads the next line for fixed-column fields.  `what` names the line for the
+// end-of-file message.
+const std::string& readFixedLine(DataReader& reader, std::string_view what);
+// Characters firstColumn..lastColumn (1-based, both included) of a line,
+// blank-padded when the line is shorter.
+std::string fixedText(std::string_view line, int firstColumn, int lastColumn);
+// Integer read from columns firstColumn..lastColumn, blanks ignored, an
+// all-blank field giving 0.
+std::int16_t fixedInteger(const DataReader& reader, std::string_view line, int firstColumn,
+                          int lastColumn, std::string_view what);
+
+// One free-form read of `count` values.
+void readFree(DataReader& reader, FreeRead& out, int count, std::string_view what);
+std::int16_t freeInteger(const DataReader& reader, const FreeRead& values, int index,
+                         std::string_view what);
+double freeReal(const DataReader& reader, const FreeRead& values, int index, std::string_view what);
+
+// One free-form read of a single value.
+std::int16_t readInteger(DataReader& reader, std::string_view what);
+double readReal(DataReader& reader, std::string_view what);
+
+// Number syntax of the data file, exposed for tests: integers with an
+// optional sign; reals in decimal or exponent form ("2.", ".5", "1E3", "1.0D+02").
+bool parseInteger(std::string_view text, std::int16_t& value);
+bool parseReal(std::string_view text, double& value);
+
+}  // namespace karvo

@@ -1,0 +1,132 @@
+#include "frame/exchangefiles.h"
+
+#include "frame/binarystream.h"
+
+namespace karvo {
+
+void writeRunHeader(BinaryWriter& f, const RunHeader& h) {
+    putInt16(f, h.pageNumber);
+    putInt16(f, h.loadCaseCount);
+    putInt16(f, h.referenceNumber);
+    for (std::int16_t d : h.dateDigits) putInt16(f, d);
+    putInt16(f, h.archSymmetry);
+    putInt16(f, h.strengthSymmetry);
+    putInt16(f, h.lowerZonePresent);
+    putText(f, h.title1, 40);
+    putText(f, h.title2, 40);
+    putInt16(f, h.jointCountRight);
+    putInt16(f, h.jointCountLeft);
+}
+
+void readRunHeader(RunHeader& h, bool withJointCounts, const std::string& fileName) {
+    BinaryReader f;
+    openBinaryFile(f, fileName);
+    h.pageNumber = getInt16(f);
+    h.loadCaseCount = getInt16(f);
+    h.referenceNumber = getInt16(f);
+    for (std::int16_t& d : h.dateDigits) d = getInt16(f);
+    h.archSymmetry = getInt16(f);
+    h.strengthSymmetry = getInt16(f);
+    h.lowerZonePresent = getInt16(f);
+    h.title1.assign(40, ' ');
+    h.title2.assign(40, ' ');
+    getText(f, h.title1.data(), 40);
+    getText(f, h.title2.data(), 40);
+    if (withJointCounts) {
+        h.jointCountRight = getInt16(f);
+        h.jointCountLeft = getInt16(f);
+    }
+    closeBinaryFile(f);
+}
+
+void writeGeometryFile(const GeometryFile& g, const std::string& fileName) {
+    BinaryWriter f;
+    createBinaryFile(f, fileName);
+    putInt16(f, g.jointCount[kRight]);
+    putInt16(f, g.jointCount[kLeft]);
+    putInt16(f, g.intradosPieceCount[kRight]);
+    putInt16(f, g.extradosPieceCount[kRight]);
+    putInt16(f, g.intradosPieceCount[kLeft]);
+    putInt16(f, g.extradosPieceCount[kLeft]);
+    putInt16(f, g.archSymmetry);
+    putInt16(f, g.strengthSymmetry);
+    putInt16(f, g.lastExtradosFlag);
+    putReal(f, g.reductionCoefficient);
+    for (int k = 0; k < kJointEntries; ++k) {
+        putReal(f, g.jointThickness[kRight][k]);
+        putReal(f, g.jointThickness[kLeft][k]);
+        putReal(f, g.jointMid[kRight][k][0]);
+        putReal(f, g.jointMid[kRight][k][1]);
+        putReal(f, g.jointMid[kLeft][k][0]);
+        putReal(f, g.jointMid[kLeft][k][1]);
+        putReal(f, g.jointNormal[kRight][k][0]);
+        putReal(f, g.jointNormal[kRight][k][1]);
+        putReal(f, g.jointNormal[kLeft][k][0]);
+        putReal(f, g.jointNormal[kLeft][k][1]);
+    }
+    for (int p = 0; p < kPointEntries; ++p) {
+        for (int row = 0; row < 2; ++row) {
+            putReal(f, g.jointPoints[kRight][p][2 * row]);
+            putReal(f, g.jointPoints[kRight][p][2 * row + 1]);
+            putReal(f, g.jointPoints[kLeft][p][2 * row]);
+            putReal(f, g.jointPoints[kLeft][p][2 * row + 1]);
+        }
+    }
+    putInt16(f, g.strengthSymmetryAgain);
+    const std::array<std::array<double, kJointEntries>, 2>* tables[3] = {
+        &g.masonryStrength, &g.lowerZoneStrength, &g.lowerZoneThickness};
+    for (const auto* table : tables) {
+        for (int k = 0; k < kJointEntries; ++k) {
+            putReal(f, (*table)[kRight][k]);
+            putReal(f, (*table)[kLeft][k]);
+        }
+    }
+    closeBinaryFile(f);
+}
+
+void readGeometryFile(GeometryFile& g, const std::string& fileName) {
+    BinaryReader f;
+    openBinaryFile(f, fileName);
+    g.jointCount[kRight] = getInt16(f);
+    g.jointCount[kLeft] = getInt16(f);
+    g.intradosPieceCount[kRight] = getInt16(f);
+    g.extradosPieceCount[kRight] = getInt16(f);
+    g.intradosPieceCount[kLeft] = getInt16(f);
+    g.extradosPieceCount[kLeft] = getInt16(f);
+    g.archSymmetry = getInt16(f);
+    g.strengthSymmetry = getInt16(f);
+    g.lastExtradosFlag = getInt16(f);
+    g.reductionCoefficient = getReal(f);
+    for (int k = 0; k < kJointEntries; ++k) {
+        g.jointThickness[kRight][k] = getReal(f);
+        g.jointThickness[kLeft][k] = getReal(f);
+        g.jointMid[kRight][k][0] = getReal(f);
+        g.jointMid[kRight][k][1] = getReal(f);
+        g.jointMid[kLeft][k][0] = getReal(f);
+        g.jointMid[kLeft][k][1] = getReal(f);
+        g.jointNormal[kRight][k][0] = getReal(f);
+        g.jointNormal[kRight][k][1] = getReal(f);
+        g.jointNormal[kLeft][k][0] = getReal(f);
+        g.jointNormal[kLeft][k][1] = getReal(f);
+    }
+    for (int p = 0; p < kPointEntries; ++p) {
+        for (int row = 0; row < 2; ++row) {
+            g.jointPoints[kRight][p][2 * row] = getReal(f);
+            g.jointPoints[kRight][p][2 * row + 1] = getReal(f);
+            g.jointPoints[kLeft][p][2 * row] = getReal(f);
+            g.jointPoints[kLeft][p][2 * row + 1] = getReal(f);
+        }
+    }
+    g.strengthSymmetryAgain = getInt16(f);
+    std::array<std::array<double, kJointEntries>, 2>* tables[3] = {
+        &g.masonryStrength, &g.lowerZoneStrength, &g.lowerZoneThickness};
+    for (auto* table : tables) {
+        for (int k = 0; k < kJointEntries; ++k) {
+            (*table)[kRight][k] = getReal(f);
+            (*table)[kLeft][k] = getReal(f);
+        }
+    }
+    closeBinaryFile(f);
+}
+
+}  // namespace karvo

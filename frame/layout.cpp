@@ -1,0 +1,464 @@
+#include "frame/layout.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+namespace karvo {
+
+namespace {
+
+enum class ItemKind { Literal, Tab, Blanks, Slash, Dollar, Integer, Fixed, Exponent, Text, Group };
+
+struct Item {
+    ItemKind kind;
+    int repeat = 1;
+    int width = 0;       // field width, column for Tab, count for Blanks
+    int second = -1;     // decimals / digits / minimum digits
+    char letter = 'D';
+    std::string literal;
+    std::vector<Item> children;  // for Group
+};
+
+[[noreturn]] void badLayout(std::string_view layout, std::size_t pos, const char* why) {
+    throw std::logic_error("layout error (" + std::string(why) + ") at " + std::to_string(pos) +
+                           " in: " + std::string(layout));
+}
+
+struct Parser {
+    std::string_view s;
+    std::size_t pos = 0;
+
+    void skipBlanks() {
+        while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+    }
+    bool digit() const { return pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; }
+    int number() {
+        int v = 0;
+        while (digit()) v = v * 10 + (s[pos++] - '0');
+        return v;
+    }
+
+    std::vector<Item> parseList(bool inGroup) {
+        std::vector<Item> items;
+        for (;;) {
+            skipBlanks();
+            if (pos >= s.size()) {
+                if (inGroup) badLayout(s, pos, "unclosed group");
+                return items;
+            }
+            if (s[pos] == ')') {
+                if (!inGroup) badLayout(s, pos, "unexpected )");
+                ++pos;
+                return items;
+            }
+            if (s[pos] == ',') {
+                ++pos;
+                continue;
+            }
+            items.push_back(parseItem());
+        }
+    }
+
+    Item parseItem() {
+        Item item{};
+        int count = -1;
+        if (digit()) count = number();
+        skipBlanks();
+        if (pos >= s.size()) badLayout(s, pos, "item expected");
+        char c = s[pos];
+        if (c == '"' || c == '\'') {
+            if (count >= 0) badLayout(s, pos, "count before text");
+            char q = c;
+            ++pos;
+            item.kind = ItemKind::Literal;
+            for (;;) {
+                if (pos >= s.size()) badLayout(s, pos, "unclosed text");
+                if (s[pos] == q) {
+                    if (pos + 1 < s.size() && s[pos + 1] == q) {
+                        item.literal.push_back(q);
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                item.literal.push_back(s[pos++]);
+            }
+            return item;
+        }
+        ++pos;
+        switch (c) {
+        case '(':
+            item.kind = ItemKind::Group;
+            item.repeat = count >= 0 ? count : 1;
+            item.children = parseList(true);
+            return item;
+        case '/':
+            item.kind = ItemKind::Slash;
+            item.repeat = count >= 0 ? count : 1;
+            return item;
+        case '$':
+            item.kind = ItemKind::Dollar;
+            return item;
+        case 'X':
+        case 'x':
+            item.kind = ItemKind::Blanks;
+            item.width = count >= 0 ? count : 1;
+            return item;
+        case 'T':
+        case 't':
+            if (count >= 0) badLayout(s, pos, "count before T");
+            item.kind = ItemKind::Tab;
+            if (!digit()) badLayout(s, pos, "column expected");
+            item.width = number();
+            return item;
+        case 'I':
+        case 'i':
+            item.kind = ItemKind::Integer;
+            break;
+        case 'F':
+        case 'f':
+            item.kind = ItemKind::Fixed;
+            break;
+        case 'D':
+        case 'd':
+        case 'E':
+        case 'e':
+            item.kind = ItemKind::Exponent;
+            item.letter = (c == 'D' || c == 'd') ? 'D' : 'E';
+            break;
+        case 'A':
+        case 'a':
+            item.kind = ItemKind::Text;
+            break;
+        default:
+            badLayout(s, pos - 1, "unknown item");
+        }
+        item.repeat = count >= 0 ? count : 1;
+        if (digit()) {
+            item.width = number();
+        } else if (item.kind != ItemKind::Text) {
+            badLayout(s, pos, "width expected");
+        }
+        if (pos < s.size() && s[pos] == '.') {
+            ++pos;
+            if (!digit()) badLayout(s, pos, "digits expected");
+            item.second = number();
+        } else if (item.kind == ItemKind::Fixed || item.kind == ItemKind::Exponent) {
+            badLayout(s, pos, "decimals expected");
+        }
+        return item;
+    }
+};
+
+// Line being built: characters and the current column position (0-based).
+struct LineBuilder {
+    std::string line;
+    std::size_t position = 0;
+    std::string out;
+    bool stopped = false;
+    bool leaveOpen = false;
+
+    void put(std::string_view text) {
+        if (line.size() < position) line.append(position - line.size(), ' ');
+        for (char ch : text) {
+            if (position < line.size()) {
+                line[position] = ch;
+            } else {
+                line.push_back(ch);
+            }
+            ++position;
+        }
+    }
+    void endLine() {
+        out += line;
+        out += "\r\n";
+        line.clear();
+        position = 0;
+    }
+};
+
+struct Runner {
+    const LayoutValue* values;
+    std::size_t count;
+    std::size_t next = 0;
+    LineBuilder lb;
+    std::string_view layout;
+
+    // Returns false when output has to stop (no value left for a field).
+    bool run(const std::vector<Item>& items) {
+        for (const Item& item : items) {
+            if (!runItem(item)) return false;
+        }
+        return true;
+    }
+
+    const LayoutValue* take() {
+        if (next >= count) return nullptr;
+        return &values[next++];
+    }
+
+    bool runItem(const Item& item) {
+        switch (item.kind) {
+        case ItemKind::Literal:
+            lb.put(item.literal);
+            return true;
+        case ItemKind::Tab: {
+            std::size_t col = item.width > 0 ? static_cast<std::size_t>(item.width - 1) : 0;
+            lb.position = col;
+            if (lb.line.size() < col) lb.line.append(col - lb.line.size(), ' ');
+            return true;
+        }
+        case ItemKind::Blanks:
+            lb.put(std::string(static_cast<std::size_t>(item.width), ' '));
+            return true;
+        case ItemKind::Slash:
+            for (int r = 0; r < item.repeat; ++r) lb.endLine();
+            return true;
+        case ItemKind::Dollar:
+            lb.leaveOpen = true;
+            return true;
+        case ItemKind::Group:
+            for (int r = 0; r < item.repeat; ++r) {
+                if (!run(item.children)) return false;
+            }
+            return true;
+        default:
+            break;
+        }
+        for (int r = 0; r < item.repeat; ++r) {
+            const LayoutValue* v = take();
+            if (v == nullptr) return false;
+            lb.put(field(item, *v));
+        }
+        return true;
+    }
+
+    std::string field(const Item& item, const LayoutValue& v) {
+        switch (item.kind) {
+        case ItemKind::Integer:
+            if (v.kind != LayoutValue::Kind::Integer) throw std::logic_error("integer field given another value: " + std::string(layout));
+            return formatInteger(v.integer, item.width, item.second < 0 ? 1 : item.second);
+        case ItemKind::Fixed:
+            if (v.kind != LayoutValue::Kind::Real) throw std::logic_error("real field given another value: " + std::string(layout));
+            return formatFixed(v.real, item.width, item.second);
+        case ItemKind::Exponent:
+            if (v.kind != LayoutValue::Kind::Real) throw std::logic_error("real field given another value: " + std::string(layout));
+            return formatExponent(v.real, item.width, item.second, item.letter);
+        case ItemKind::Text:
+            if (v.kind != LayoutValue::Kind::Text) throw std::logic_error("text field given another value: " + std::string(layout));
+            return formatText(v.text, item.width > 0 ? item.width : static_cast<int>(v.text.size()));
+        default:
+            return {};
+        }
+    }
+};
+
+bool hasValueField(const std::vector<Item>& items) {
+    for (const Item& item : items) {
+        switch (item.kind) {
+        case ItemKind::Integer:
+        case ItemKind::Fixed:
+        case ItemKind::Exponent:
+        case ItemKind::Text:
+            return true;
+        case ItemKind::Group:
+            if (hasValueField(item.children)) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+struct CachedLayout {
+    std::string text;
+    std::vector<Item> items;
+};
+
+const std::vector<Item>& parsed(std::string_view layout) {
+    // Layouts are literals of the program: a small cache keyed on their text
+    // saves parsing the same line layout for every row of a table.
+    static std::vector<CachedLayout> cache;
+    static std::size_t lastHit = 0;
+    if (lastHit < cache.size() && cache[lastHit].text == layout) return cache[lastHit].items;
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        if (cache[i].text == layout) {
+            lastHit = i;
+            return cache[i].items;
+        }
+    }
+    Parser p{layout};
+    CachedLayout entry{std::string(layout), p.parseList(false)};
+    cache.push_back(std::move(entry));
+    lastHit = cache.size() - 1;
+    return cache.back().items;
+}
+
+}  // namespace
+
+std::string formatInteger(long long value, int width, int minDigits) {
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    std::string digits = std::to_string(magnitude);
+    if (minDigits == 0 && value == 0) digits.clear();
+    if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+    if (value < 0) digits.insert(0, 1, '-');
+    if (static_cast<int>(digits.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<std::size_t>(width) - digits.size(), ' ') + digits;
+}
+
+std::string formatFixed(double value, int width, int decimals) {
+    if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width), '*');
+    char buf[512];
+    double magnitude = std::fabs(value);
+    if (magnitude >= 1e300) return std::string(static_cast<std::size_t>(width), '*');
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, magnitude);
+    std::string text = buf;
+    if (decimals == 0) text.push_back('.');  // F7.0 of 120.0 is "120."
+    // No zero before the point of a value below 1.
+    if (text.size() >= 2 && text[0] == '0' && text[1] == '.') text.erase(0, 1);
+    if (value < 0) text.insert(0, 1, '-');
+    if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+std::string formatExponent(double value, int width, int digits, char letter) {
+    if (!std::isfinite(value) || digits <= 0) return std::string(static_cast<std::size_t>(width), '*');
+    std::string mantissa;
+    int exponent = 0;
+    double magnitude = std::fabs(value);
+    if (magnitude == 0.0) {
+        mantissa.assign(static_cast<std::size_t>(digits), '0');
+    } else {
+        // printf rounds the exact binary value to nearest; its d.ddd e+x form
+        // gives the digits, and the exponent one higher for the .dddd form.
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, magnitude);
+        std::string s = buf;
+        std::size_t e = s.find('e');
+        for (std::size_t i = 0; i < e; ++i) {
+            if (s[i] != '.') mantissa.push_back(s[i]);
+        }
+        exponent = std::atoi(s.c_str() + e + 1) + 1;
+    }
+    std::string text;
+    if (value < 0) text.push_back('-');
+    text.push_back('.');
+    text += mantissa;
+    int absExp = exponent < 0 ? -exponent : exponent;
+    char expSign = exponent < 0 ? '-' : '+';
+    char eb[16];
+    if (absExp <= 99) {
+        std::snprintf(eb, sizeof eb, "%c%c%02d", letter, expSign, absExp);
+    } else if (absExp <= 999) {
+        std::snprintf(eb, sizeof eb, "%c%03d", expSign, absExp);
+    } else {
+        return std::string(static_cast<std::size_t>(width), '*');
+    }
+    text += eb;
+    if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+std::string formatText(std::string_view value, int width) {
+    std::size_t w = static_cast<std::size_t>(width);
+    if (value.size() >= w) return std::string(value.substr(0, w));
+    return std::string(w - value.size(), ' ') + std::string(value);
+}
+
+std::string formatLayout(std::string_view layout, const LayoutValue* values, std::size_t count,
+                         bool& lineOpen, std::string& openLine) {
+    const std::vector<Item>& items = parsed(layout);
+    Runner runner{values, count, 0, {}, layout};
+    std::size_t alreadyWritten = 0;
+    if (lineOpen) {
+        runner.lb.line = openLine;
+        runner.lb.position = openLine.size();
+        alreadyWritten = openLine.size();
+    }
+    bool complete = runner.run(items);
+    // Values left over: end the line and start again at the last top-level
+    // group, or at the beginning when the layout has none.
+    if (complete && runner.next < count && hasValueField(items)) {
+        std::size_t restart = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind == ItemKind::Group) restart = i;
+        }
+        std::vector<Item> tail(items.begin() + static_cast<std::ptrdiff_t>(restart), items.end());
+        while (complete && runner.next < count) {
+            runner.lb.endLine();
+            runner.lb.leaveOpen = false;
+            complete = runner.run(tail);
+        }
+    }
+    std::string out;
+    LineBuilder& lb = runner.lb;
+    if (lb.leaveOpen && complete) {
+        out = lb.out + lb.line;
+        lineOpen = true;
+        openLine = lb.line;
+    } else {
+        lb.endLine();
+        out = lb.out;
+        lineOpen = false;
+        openLine.clear();
+    }
+    // The part of an open line that was already written is not written again.
+    if (alreadyWritten > 0) {
+        if (out.size() >= alreadyWritten) {
+            out.erase(0, alreadyWritten);
+        } else {
+            out.clear();
+        }
+    }
+    return out;
+}
+
+std::string formatLayout(std::string_view layout, std::initializer_list<LayoutValue> values) {
+    bool open = false;
+    std::string openLine;
+    return formatLayout(layout, values.begin(), values.size(), open, openLine);
+}
+
+void writeLayout(TextFile& file, std::string_view layout, const LayoutValue* values, std::size_t count) {
+    std::string text = formatLayout(layout, values, count, file.lineOpen, file.openLine);
+    if (file.handle != nullptr) std::fwrite(text.data(), 1, text.size(), file.handle);
+}
+
+void writeLayout(TextFile& file, std::string_view layout, std::initializer_list<LayoutValue> values) {
+    writeLayout(file, layout, values.begin(), values.size());
+}
+
+bool openTextFile(TextFile& file, const std::string& name) {
+    closeTextFile(file);
+    file.name = name;
+    file.handle = std::fopen(name.c_str(), "wb");
+    file.lineOpen = false;
+    file.openLine.clear();
+    return file.handle != nullptr;
+}
+
+bool appendTextFile(TextFile& file, const std::string& name) {
+    closeTextFile(file);
+    file.name = name;
+    file.handle = std::fopen(name.c_str(), "ab");
+    file.lineOpen = false;
+    file.openLine.clear();
+    return file.handle != nullptr;
+}
+
+void closeTextFile(TextFile& file) {
+    if (file.handle != nullptr) {
+        if (file.lineOpen) std::fwrite("\r\n", 1, 2, file.handle);
+        std::fclose(file.handle);
+        file.handle = nullptr;
+    }
+    file.lineOpen = false;
+    file.openLine.clear();
+}
+
+}  // namespace karvo

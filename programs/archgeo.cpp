@@ -1,0 +1,64 @@
+// archgeo: reads the data file, builds the geometry and the voussoir loads,
+// writes the first part of the listing and the exchange files.
+#include <cstdio>
+#include <memory>
+
+#include "frame/console.h"
+#include "geometry/halfarch.h"
+
+using namespace karvo;
+
+namespace {
+
+void closeFiles(GeoRun& run) {
+    closeTextFile(run.frame.diagnostics);
+    closeTextFile(run.frame.listing);
+    closeBinaryFile(run.loadCaseFile);
+    closeBinaryFile(run.runHeaderFile);
+    closeBinaryFile(run.effortsFile);
+    closeDataFile(run.reader);
+}
+
+int runArchgeo(GeoRun& run) {
+    RunFrame& frame = run.frame;
+    if (!openTextFile(frame.diagnostics, kDiagnosticsFileName)) failInput("cannot create KARVO.TMP");
+    if (!openTextFile(frame.listing, kListingFileName)) failInput("cannot create 0.TMP");
+    createBinaryFile(run.loadCaseFile, kLoadCaseFileName);
+    createBinaryFile(run.runHeaderFile, kRunHeaderFileName);
+    createBinaryFile(run.effortsFile, kEffortsFileName);
+    frame.linesPerPage = 58;
+    readLinesPerPage(frame, 2);
+    frame.pageNumber = 0;
+
+    openDataFile(run.reader, dataFileName(frame));
+    readHeader(run.reader, frame);
+    readReductionCoefficient(run.reader, run.arch);
+    readCurveLists(run.reader, frame, run.arch);
+    readJointStrength(run.reader, frame, run.arch);
+
+    readOptionsFile(frame);
+    showMessage(frame, " CALCUL DE LA GEOMETRIE", true, true);
+    consoleWrite("archgeo: the data file was read; the geometry phase is not built yet\n");
+    closeFiles(run);
+    return kNormalEnd;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto run = std::make_unique<GeoRun>();
+    setArguments(run->frame, argc, argv);
+    try {
+        return runArchgeo(*run);
+    } catch (const ErrorStop& stop) {
+        writeErrorLine(run->frame.diagnostics, stop.number);
+        closeFiles(*run);
+        setTextAttribute(0);
+        showReturnCode(kErrorStopCode);
+        return kErrorStopCode;
+    } catch (const InputError& error) {
+        closeFiles(*run);
+        std::fprintf(stderr, "archgeo: %s\n", error.message.c_str());
+        return kInputErrorCode;
+    }
+}
