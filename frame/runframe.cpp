@@ -100,7 +100,8 @@ void writeHeaderLines(RunFrame& frame, std::string_view caseTitle, bool withCase
     frame.pageNumber = static_cast<std::int16_t>(frame.pageNumber + 1);
     const auto& d = frame.dateDigits;
     writeLayout(frame.listing,
-                R"("\f",A40,"   -   ",A40,"   -   ",I3,"   -   ",I1,I1,"-",I1,I1,"-",I1,I1)",
+                // The form feed is a real 0x0C byte inside the literal.
+                R"(")" "\f" R"(",A40,"   -   ",A40,"   -   ",I3,"   -   ",I1,I1,"-",I1,I1,"-",I1,I1)",
                 {std::string_view(frame.title1), std::string_view(frame.title2),
                  static_cast<int>(frame.referenceNumber), static_cast<int>(d[0]), static_cast<int>(d[1]),
                  static_cast<int>(d[2]), static_cast<int>(d[3]), static_cast<int>(d[4]),
