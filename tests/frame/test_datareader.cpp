@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "frame/datareader.h"
+#include "frame/errors.h"
+#include "tests/tempdir.h"
+
+using namespace karvo;
+using karvo::testing::ScratchDir;
+
+namespace {
+
+TEST(DataReader, FreeFormReadsContinueOnTheNextLinesAndIgnoreLeftovers) {
+    ScratchDir dir;
+    dir.write("d.dat", "1 2\n3, 4 99 98\n  5.5\n7\n");
+    DataReader r;
+    openDataFile(r, "d.dat");
+    FreeRead v;
+    readFree(r, v, 4, "four values");
+    ASSERT_EQ(v.count, 4);
+    EXPECT_EQ(freeInteger(r, v, 0, "a"), 1);
+    EXPECT_EQ(freeInteger(r, v, 3, "d"), 4);
+    EXPECT_EQ(v.tokens[2].line, 2);
+    // 99 and 98 are left over on line 2: the next read starts on line 3.
+    EXPECT_DOUBLE_EQ(readReal(r, "x"), 5.5);
+    EXPECT_EQ(readInteger(r, "y"), 7);
+}
+
+TEST(DataReader, EachParameterReadStartsOnANewLine) {
+    // A circle's five parameters written on one line: only the first is taken
+    // and the next four lines are consumed as the other parameters.
+    ScratchDir dir;
+    dir.write("d.dat", "0. 0. 5. 0. 90.\n1\n2\n3\n4\n5\n");
+    DataReader r;
+    openDataFile(r, "d.dat");
+    double p[5];
+    for (double& x : p) x = readReal(r, "parameter");
+    EXPECT_EQ(p[0], 0.0);
+    EXPECT_EQ(p[1], 1.0);
+    EXPECT_EQ(p[4], 4.0);
+    EXPECT_EQ(readInteger(r, "next"), 5);
+}
+
+TEST(DataReader, FixedColumnsAndDosLineEnds) {
+    ScratchDir dir;
+    dir.write("d.dat", "TITLE ONE\r\n  7010694\r\n");
+    DataReader r;
+    openDataFile(r, "d.dat");
+    std::string line = readFixedLine(r, "title");
+    EXPECT_EQ(fixedText(line, 1, 40), "TITLE ONE" + std::string(31, ' '));
+    line = readFixedLine(r, "identification");
+    EXPECT_EQ(fixedInteger(r, line, 1, 3, "reference"), 7);
+    EXPECT_EQ(fixedInteger(r, line, 4, 4, "d1"), 0);
+    EXPECT_EQ(fixedInteger(r, line, 9, 9, "d6"), 4);
+    EXPECT_EQ(fixedInteger(r, line, 10, 12, "past the end"), 0);
+}
+
+TEST(DataReader, NumberForms) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case reals[] = {{"2.", true, 2.0},       {".5", true, 0.5},     {"1E3", true, 1000.0},
+                          {"1.0D+02", true, 100.0}, {"-3.25d-1", true, -0.325}, {"+4", true, 4.0},
+                          {"abc", false, 0},       {"1.2.3", false, 0},   {"1E", false, 0},
+                          {".", false, 0},         {"1,5", false, 0},     {"1e999", false, 0}};
+    for (const Case& c : reals) {
+        double v = -1;
+        EXPECT_EQ(parseReal(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+    std::int16_t i = 0;
+    EXPECT_TRUE(parseInteger("-12", i));
+    EXPECT_EQ(i, -12);
+    EXPECT_FALSE(parseInteger("2.0", i));
+    EXPECT_FALSE(parseInteger("40000", i));
+    EXPECT_FALSE(parseInteger("x1", i));
+}
+
+TEST(DataReader, MessagesNameTheFileTheLineTheTextAndTheField) {
+    ScratchDir dir;
+    dir.write("bridge.dat", "1.\n\nabc\n");
+    DataReader r;
+    openDataFile(r, "bridge.dat");
+    EXPECT_DOUBLE_EQ(readReal(r, "the reduction coefficient"), 1.0);
+    try {
+        readReal(r, "the radius of intrados piece 2");
+        FAIL() << "a non-number was accepted";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.message, "bridge.dat:3: expected a real for the radius of intrados piece 2, found 'abc'");
+    }
+    try {
+        readInteger(r, "the type code of extrados piece 1");
+        FAIL() << "reading past the end was accepted";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.message, "bridge.dat:4: the file ends while reading the type code of extrados piece 1");
+    }
+    DataReader missing;
+    EXPECT_THROW(openDataFile(missing, "nowhere.dat"), InputError);
+}
+
+}  // namespace

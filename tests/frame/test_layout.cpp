@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "frame/layout.h"
+
+using namespace karvo;
+
+namespace {
+
+struct FieldCase {
+    const char* layout;
+    double value;
+    const char* expected;
+};
+
+class RealFields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(RealFields, FormatsAsTheListingShowsThem) {
+    const FieldCase& c = GetParam();
+    EXPECT_EQ(formatLayout(c.layout, {c.value}), std::string(c.expected) + "\r\n") << c.layout << " of " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, RealFields,
+    ::testing::Values(
+        // The notation's own examples.
+        FieldCase{"F7.0", 120.0, "   120."}, FieldCase{"F6.2", 0.5, "   .50"},
+        FieldCase{"D13.3", 1234.0, "     .123D+04"},
+        // Negative values keep the sign in front of the point.
+        FieldCase{"F6.2", -0.5, "  -.50"}, FieldCase{"F10.3", -12.3456, "   -12.346"},
+        FieldCase{"D13.3", -1234.0, "    -.123D+04"},
+        // Rounding that carries into an extra digit.
+        FieldCase{"D13.3", 999.95, "     .100D+04"}, FieldCase{"F5.2", 9.999, "10.00"},
+        FieldCase{"F6.2", 0.999, "  1.00"},
+        // Rounding is that of the exact binary value: 0.125 is exact, 2.675 lies below.
+        FieldCase{"F5.2", 0.125, "  .12"}, FieldCase{"F5.2", 2.675, " 2.67"},
+        // Zero.
+        FieldCase{"F6.2", 0.0, "   .00"}, FieldCase{"D10.4", 0.0, " .0000D+00"},
+        FieldCase{"E10.3", 0.0, "  .000E+00"},
+        // The "infinite" bound of the analysis.
+        FieldCase{"D10.4", 1e20, " .1000D+21"}, FieldCase{"D11.5", 1e20, " .10000D+21"},
+        // Small values.
+        FieldCase{"D10.3", 0.00012345, "  .123D-03"}, FieldCase{"E11.4", 0.5, "  .5000E+00"},
+        // Too wide: asterisks.
+        FieldCase{"F5.2", 123.456, "*****"}, FieldCase{"F4.1", -99.9, "****"},
+        FieldCase{"D8.3", 1234.0, ".123D+04"}, FieldCase{"D7.3", 1234.0, "*******"},
+        FieldCase{"D8.3", -1234.0, "********"},
+        // Exponent beyond 99 drops the letter.
+        FieldCase{"D10.3", 1.234e100, "  .123+101"}, FieldCase{"D10.3", 1.234e-101, "  .123-100"},
+        FieldCase{"D9.3", 1.23e99, " .123+100"}, FieldCase{"D8.3", -1.23e99, "********"}));
+
+TEST(Layout, IntegerAndTextFields) {
+    EXPECT_EQ(formatLayout("I4", {7}), "   7\r\n");
+    EXPECT_EQ(formatLayout("I4", {-12}), " -12\r\n");
+    EXPECT_EQ(formatLayout("I3", {1234}), "***\r\n");
+    EXPECT_EQ(formatLayout("I3", {-100}), "***\r\n");
+    EXPECT_EQ(formatLayout("I4.3", {7}), " 007\r\n");
+    EXPECT_EQ(formatLayout("I2.2", {0}), "00\r\n");
+    EXPECT_EQ(formatLayout("A4", {"AB"}), "  AB\r\n");
+    EXPECT_EQ(formatLayout("A2", {"ABCD"}), "AB\r\n");
+    EXPECT_EQ(formatLayout("A", {"ABC D"}), "ABC D\r\n");
+}
+
+TEST(Layout, PositioningBlanksAndLines) {
+    EXPECT_EQ(formatLayout(R"(T5,"AB")", {}), "    AB\r\n");
+    EXPECT_EQ(formatLayout(R"("ABCDEF",T3,"x")", {}), "ABxDEF\r\n");
+    EXPECT_EQ(formatLayout(R"(3X,"A",2X,"B")", {}), "   A  B\r\n");
+    EXPECT_EQ(formatLayout(R"("A",/,/,"B")", {}), "A\r\n\r\nB\r\n");
+    EXPECT_EQ(formatLayout(R"("A",/)", {}), "A\r\n\r\n");
+    EXPECT_EQ(formatLayout(R"(1X)", {}), " \r\n");
+    EXPECT_EQ(formatLayout(R"(T10)", {}), "         \r\n");
+    EXPECT_EQ(formatLayout(R"("IT""S")", {}), "IT\"S\r\n");
+    EXPECT_EQ(formatLayout(R"('D''APPUI')", {}), "D'APPUI\r\n");
+    EXPECT_EQ(formatLayout(R"(5("-"))", {}), "-----\r\n");
+    EXPECT_EQ(formatLayout(R"("\f",A3)", {"ABC"}), "\\fABC\r\n");
+}
+
+TEST(Layout, RepeatsAndStoppingAtTheFirstFieldWithoutValue) {
+    EXPECT_EQ(formatLayout("3I3", {1, 2, 3}), "  1  2  3\r\n");
+    EXPECT_EQ(formatLayout(R"(2(I2,"|"))", {1, 2}), " 1| 2|\r\n");
+    // Literals before the missing field are written, nothing after it.
+    EXPECT_EQ(formatLayout(R"(11(I4,A4))", {3, "****", 5, "  * "}), "   3****   5  * \r\n");
+    EXPECT_EQ(formatLayout(R"("N=",I3," M=",I3," END")", {4}), "N=  4 M=\r\n");
+    EXPECT_EQ(formatLayout(R"(T2,"A",T10,F5.1)", {}), " A       \r\n");
+    // Values left at the end: a new line, restarting at the last group.
+    EXPECT_EQ(formatLayout(R"("X",2(I2))", {1, 2, 3, 4}), "X 1 2\r\n 3 4\r\n");
+    EXPECT_EQ(formatLayout("I2", {1, 2}), " 1\r\n 2\r\n");
+}
+
+TEST(Layout, DollarLeavesTheLineOpenForTheNextLayout) {
+    TextFile file;  // no handle: only the open-line state is followed
+    bool open = false;
+    std::string openLine;
+    LayoutValue v(8);
+    EXPECT_EQ(formatLayout(R"("UNIT ",I1,"? ",$)", &v, 1, open, openLine), "UNIT 8? ");
+    EXPECT_TRUE(open);
+    EXPECT_EQ(formatLayout(R"("X")", nullptr, 0, open, openLine), "X\r\n");
+    EXPECT_FALSE(open);
+    (void)file;
+}
+
+TEST(Layout, MismatchedValueKindIsAProgrammingError) {
+    EXPECT_THROW(formatLayout("I4", {1.5}), std::logic_error);
+    EXPECT_THROW(formatLayout("F4.1", {1}), std::logic_error);
+    EXPECT_THROW(formatLayout("Q4", {}), std::logic_error);
+    EXPECT_THROW(formatLayout("2(I4", {1}), std::logic_error);
+}
+
+TEST(Layout, NonFiniteValuesPrintAsAsterisks) {
+    EXPECT_EQ(formatLayout("F6.2", {std::nan("")}), "******\r\n");
+    EXPECT_EQ(formatLayout("D10.3", {HUGE_VAL}), "**********\r\n");
+}
+
+}  // namespace
