@@ -21,8 +21,17 @@ run: build
 	  $(CURDIR)/$(BUILD)/archres
 	@echo "Listing: $(RUNDIR)/0.TMP  Recap: $(RUNDIR)/7.TMP"
 
+# The suite runs twice: on the normal build, then on a build with the address
+# and undefined-behaviour sanitizers, which turn a silent memory fault or
+# overflow into a failing test.
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKARVO_SANITIZE=ON >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
