@@ -1,0 +1,106 @@
+// Forces of a line of thrust at the joints and its line rate.  Going from the
+// crown towards the springing, the crown thrust is combined with the loads
+// accumulated over the voussoirs above each joint (already resolved on the
+// joint: normal, tangential, moment about its midpoint).
+#include <cmath>
+
+#include "stability/thrustline.h"
+
+namespace karvo {
+
+CrownData crownData(const GeometryFile& geometry) {
+    CrownData crown;
+    crown.Zext = geometry.jointPoints[kRight][0][1];
+    crown.Zint = geometry.jointPoints[kRight][0][3];
+    crown.t0 = crown.Zext - crown.Zint;
+    crown.zmid = (crown.Zext + crown.Zint) / 2;
+    return crown;
+}
+
+JointForces jointForces(const GeometryFile& geometry, const VoussoirLoads& loads, Side side, int entryIndex,
+                        double H, double V, double Zc) {
+    const int j = entryIndex;
+    const int k = entryIndex - 1;  // voussoir above the joint
+    const double c = geometry.jointNormal[side][j][0];
+    const double s = geometry.jointNormal[side][j][1];
+    const double xc = geometry.jointMid[side][j][0];
+    const double yc = geometry.jointMid[side][j][1];
+    const auto& e = loads.jointEfforts[k];
+    JointForces f;
+    if (side == kRight) {
+        f.N = c * H + s * V + e[0];
+        f.T = -s * H + c * V + e[1];
+        f.M = (yc - Zc) * H - xc * V + e[2];
+    } else {
+        f.N = c * H - s * V + e[0];
+        f.T = s * H + c * V + e[1];
+        f.M = (yc - Zc) * H + xc * V + e[2];
+    }
+    f.t = geometry.jointThickness[side][j];
+    f.rho = 2 * f.M / (f.N * f.t);
+    return f;
+}
+
+double evaluateLine(StabilityRun& run, int jointCount, double H, double rho0, LineMode mode) {
+    const GeometryFile& g = run.geometry;
+    const VoussoirLoads& loads = run.loadCase.loads[kRight];
+    const CrownData& crown = run.crown;
+    LastJointValues& last = run.results.lastJoint;
+    const bool reporting = mode == LineMode::reporting;
+    const double Zc = crown.zmid - rho0 * crown.t0 / 2;
+
+    double lineRate = 0;
+    for (int j = 0; j < jointCount; ++j) {
+        double N, T, M, t, rho;
+        if (j == 0) {
+            N = H;
+            T = 0;
+            M = (crown.zmid - Zc) * H;
+            t = crown.t0;
+            rho = rho0;
+        } else {
+            const double c = g.jointNormal[kRight][j][0];
+            const double s = g.jointNormal[kRight][j][1];
+            const auto& e = loads.jointEfforts[j - 1];
+            N = c * H + e[0];
+            T = -s * H + e[1];
+            M = (g.jointMid[kRight][j][1] - Zc) * H + e[2];
+            t = g.jointThickness[kRight][j];
+            rho = 2 * M / (N * t);
+        }
+        last.N = N;
+        last.T = T;
+        last.M = M;
+        last.rho = rho;
+        last.thickness = t;
+
+        const double sm = g.masonryStrength[kRight][j];
+        const double sb = g.lowerZoneStrength[kRight][j];
+        const double tb = g.lowerZoneThickness[kRight][j];
+        double rate;
+        if (tb >= kLowerZoneMin) {
+            rate = compositeJointRate(N, M, rho, t, sm, sb, tb).rate;
+            last.masonryStrength = sm;
+            last.lowerZoneStrength = sb;
+            last.lowerZoneThickness = tb;
+            last.rate = rate;
+        } else {
+            // Uniform stress on the compressed length t - 2|M / N|, written
+            // without the division by N; a pressure centre at an edge leaves
+            // no compressed length.
+            const double d = t * N - 2 * std::fabs(M);
+            if (reporting) {
+                rate = std::fabs(d) <= 1e-6 ? 1e30 : N * N / d / sm;
+                last.rate = rate;
+            } else {
+                rate = std::fabs(d) < 1e-6 ? 1e10 : N * N / d / sm;
+            }
+        }
+        if (rate > lineRate) lineRate = rate;
+    }
+    if (!reporting && lineRate >= 1e10) lineRate = 1e10;
+    run.results.lastLineRate = lineRate;
+    return lineRate;
+}
+
+}  // namespace karvo
