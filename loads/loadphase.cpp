@@ -1,0 +1,20 @@
+// The load phase of archgeo: after the geometry, the rest of the data file
+// is read one load case at a time; each case is computed and its blocks are
+// appended to 8.TMP and 2.TMP before the next one is read.
+#include "loads/loadcase.h"
+
+namespace karvo {
+
+void runLoadPhase(GeoRun& geo, LoadRun& run) {
+    run.loadCaseCount = readInteger(geo.reader, "the number of load cases");
+    run.masonryDensity = readReal(geo.reader, "the density of the masonry");
+    for (int i = 0; i < run.loadCaseCount; ++i) {
+        readLoadCase(geo.reader, geo.frame, run.loadCase);
+        computeLoadCase(geo.frame, geo.arch, run);
+        writeLoadCaseBlock(geo.loadCaseFile, run.block);
+        makeEffortsBlock(run, geo.arch, run.efforts);
+        writeEffortsBlock(geo.effortsFile, run.efforts);
+    }
+}
+
+}  // namespace karvo
