@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/binarystream.h"
+#include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/exchangefiles.h"
 #include "frame/runframe.h"
@@ -178,6 +179,17 @@ TEST(ExchangeFiles, RunHeaderAndGeometryFileSizesOffsetsAndRoundTrip) {
     }
     std::filesystem::remove(dir.path() / "3.TMP");
     EXPECT_THROW(readRunHeader(back, true), InputError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Console, CodePage437BoxDegreeAndProgressMarkBecomeUtf8) {
+    EXPECT_EQ(cp437ToUtf8("N\xF8 1"), "N\u00B0 1");
+    EXPECT_EQ(cp437ToUtf8("\xC9\xCD\xBB\xBA\xC8\xBC"), "\u2554\u2550\u2557\u2551\u255A\u255D");
+    EXPECT_EQ(cp437ToUtf8("\xB1"), "\u2592");
+    EXPECT_EQ(cp437ToUtf8("plain \x1b[01m text"), "plain \x1b[01m text");
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+// karvo: runs the whole chain on one data file in a working directory of its
+// own and tells, case by case, what the rupture coefficient says.
+//
+//   karvo DATAFILE [--lines N] [--workdir DIR]
+//
+// The three programs are started in order, each as its own process with the
+// working directory as current directory; the chain stops at the first one
+// that does not end with 0.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame/console.h"
+#include "programs/karvodriver.h"
+
+namespace fs = std::filesystem;
+using namespace karvo;
+
+namespace {
+
+const char* const kHelp =
+    "Usage: karvo DATAFILE [--lines N] [--workdir DIR]\n"
+    "\n"
+    "Runs the limit analysis of the masonry arch described in DATAFILE: archgeo\n"
+    "(geometry and loads), archstab (stability of every load case) and archres\n"
+    "(detailed results), one after the other, in a working directory.\n"
+    "\n"
+    "Options:\n"
+    "  --lines N      lines per page of the listing, 40 to 80 (default 58)\n"
+    "  --workdir DIR  working directory (default: a folder next to the data file,\n"
+    "                 named after it: bridge.dat -> bridge/); created if missing.\n"
+    "                 The files of an earlier run there are replaced.\n"
+    "  --help         this text\n"
+    "\n"
+    "The chain stops at the first program that does not end normally; karvo then\n"
+    "prints the lines of the diagnostics file KARVO.TMP and which program stopped,\n"
+    "and ends with that program's code (1 error stop, 2 input error).\n"
+    "\n"
+    "At a normal end it prints, per load case, its number, title, the rupture\n"
+    "coefficient FM and the verdict:\n"
+    "  FM > 1       stable, with a margin of FM against the crushing of the joints\n"
+    "  FM = 1       just stable\n"
+    "  0 < FM < 1   certainly unstable for the traction-compression criterion\n"
+    "  FM = 0       unstable in traction (no line of thrust stays inside the arch)\n"
+    "It names the most unfavourable case and gives the paths of the listing (0.TMP,\n"
+    "and listing.txt, its UTF-8 copy), of the recap 7.TMP and of the pictures.\n"
+    "Exit code: 0 at a normal end.\n";
+
+[[noreturn]] void usage(const std::string& message) {
+    std::cerr << "karvo: " << message << "\nTry 'karvo --help'.\n";
+    std::exit(2);
+}
+
+fs::path ownDirectory(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = fs::absolute(argv0, ec);
+    return self.parent_path();
+}
+
+// Starts one program with `args` in `workdir`; returns its exit code.
+int runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& workdir) {
+    std::vector<char*> argv;
+    std::string name = program.string();
+    argv.push_back(name.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid < 0) {
+        std::cerr << "karvo: cannot start " << name << ": " << std::strerror(errno) << "\n";
+        return 127;
+    }
+    if (pid == 0) {
+        if (chdir(workdir.c_str()) != 0) _exit(127);
+        execv(name.c_str(), argv.data());
+        std::fprintf(stderr, "karvo: cannot run %s: %s\n", name.c_str(), std::strerror(errno));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return 127;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dataFile;
+    std::string lines;
+    std::string workdirOption;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kHelp;
+            return 0;
+        } else if (a == "--lines") {
+            if (i + 1 >= argc) usage("--lines needs a number from 40 to 80");
+            lines = argv[++i];
+        } else if (a == "--workdir") {
+            if (i + 1 >= argc) usage("--workdir needs a directory");
+            workdirOption = argv[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            usage("unknown option " + a);
+        } else if (dataFile.empty()) {
+            dataFile = a;
+        } else {
+            usage("only one data file can be given");
+        }
+    }
+    if (dataFile.empty()) usage("no data file given");
+    if (!lines.empty() && !validLinesPerPage(lines)) usage("--lines takes a number from 40 to 80, not '" + lines + "'");
+
+    std::error_code ec;
+    fs::path data = fs::absolute(dataFile, ec);
+    if (ec || !fs::is_regular_file(data)) {
+        std::cerr << "karvo: cannot read the data file " << dataFile << "\n";
+        return 2;
+    }
+    fs::path workdir = workdirOption.empty() ? defaultWorkdir(data) : fs::absolute(workdirOption, ec);
+    fs::create_directories(workdir, ec);
+    if (ec || !fs::is_directory(workdir)) {
+        std::cerr << "karvo: cannot create the working directory " << workdir.string() << "\n";
+        return 2;
+    }
+    removeOutputsOfEarlierRun(workdir);
+
+    const fs::path bin = ownDirectory(argv[0]);
+    struct Step {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    std::vector<Step> steps = {
+        {"archgeo", lines.empty() ? std::vector<std::string>{data.string()} : std::vector<std::string>{data.string(), lines}},
+        {"archstab", {}},
+        {"archres", lines.empty() ? std::vector<std::string>{} : std::vector<std::string>{lines}},
+    };
+    for (const Step& step : steps) {
+        int code = runProgram(bin / step.name, step.args, workdir);
+        if (code != 0) {
+            std::cout << "\n";
+            const std::string diagnostics = readFile(workdir / "KARVO.TMP");
+            if (!diagnostics.empty()) {
+                std::cout << "Diagnostics (" << (workdir / "KARVO.TMP").string() << "):\n"
+                          << cp437ToUtf8(listingToText(diagnostics));
+            }
+            std::cout << step.name << " stopped with code " << code << "; the chain was not completed.\n";
+            return code;
+        }
+    }
+    writeListingCopy(workdir);
+    std::cout << "\n";
+    printCaseSummary(std::cout, workdir);
+    return 0;
+}

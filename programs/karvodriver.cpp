@@ -1,0 +1,118 @@
+#include "programs/karvodriver.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <cstdio>
+#include <memory>
+
+#include "frame/binarystream.h"
+#include "frame/console.h"
+#include "frame/exchangefiles.h"
+#include "loads/loadcase.h"
+#include "stability/thrustline.h"
+
+namespace fs = std::filesystem;
+
+namespace karvo {
+
+bool validLinesPerPage(const std::string& text) {
+    if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') return false;
+    int v = (text[0] - '0') * 10 + (text[1] - '0');
+    return v >= 40 && v <= 80;
+}
+
+fs::path defaultWorkdir(const fs::path& dataFile) {
+    fs::path stem = dataFile.stem();
+    if (stem.empty() || stem == dataFile.filename()) stem += ".run";
+    return dataFile.parent_path() / stem;
+}
+
+void removeOutputsOfEarlierRun(const fs::path& workdir) {
+    static const char* const names[] = {"0.TMP", "1.TMP", "2.TMP", "3.TMP", "7.TMP", "8.TMP", "9.TMP",
+                                        "KARVO.TMP", "listing.txt", "index.html"};
+    std::error_code ec;
+    for (const char* n : names) fs::remove(workdir / n, ec);
+    for (const auto& entry : fs::directory_iterator(workdir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("case-", 0) == 0 && entry.path().extension() == ".svg") fs::remove(entry.path(), ec);
+    }
+}
+
+std::string listingToText(std::string_view listing) {
+    std::string out;
+    out.reserve(listing.size());
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        if (listing[i] == '\r' && i + 1 < listing.size() && listing[i + 1] == '\n') continue;
+        out.push_back(listing[i]);
+    }
+    return out;
+}
+
+void writeListingCopy(const fs::path& workdir) {
+    std::ifstream in(workdir / "0.TMP", std::ios::binary);
+    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(workdir / "listing.txt", std::ios::binary);
+    out << cp437ToUtf8(listingToText(listing));
+}
+
+}  // namespace karvo
+
+namespace karvo {
+
+std::string caseVerdict(bool symmetricAnalysis, const ResultsFile& r) {
+    const bool tractionStable = symmetricAnalysis ? r.tractionFound != 0 : r.dissymTractionFound != 0;
+    if (!tractionStable) return "unstable in traction: no line of thrust stays inside the arch";
+    if (r.fm > 1.0) return "stable, with a margin of FM against the crushing of the joints";
+    if (r.fm == 1.0) return "just stable (FM = 1)";
+    if (r.fm > 0.0) return "certainly unstable for the traction-compression criterion";
+    return "unstable: no line of thrust meets the compression criterion";
+}
+
+void printCaseSummary(std::ostream& out, const fs::path& workdir) {
+    RunHeader header;
+    readRunHeader(header, true, (workdir / "3.TMP").string());
+    BinaryReader loads;
+    BinaryReader results;
+    openBinaryFile(loads, (workdir / "8.TMP").string());
+    openBinaryFile(results, (workdir / "1.TMP").string());
+    auto block = std::make_unique<LoadCaseBlock>();
+    auto caseResults = std::make_unique<ResultsFile>();
+    double worstFM = 1e20;
+    int worstCase = 0;
+    std::string worstTitle;
+    out << "Case  Title                                     FM           Verdict\n";
+    for (int c = 1; c <= header.loadCaseCount; ++c) {
+        readLoadCaseBlock(loads, *block);
+        readCaseResults(results, *caseResults);
+        const bool symmetric = header.archSymmetry == 1 && header.strengthSymmetry == 1 && block->loadSymmetric == 1;
+        char fm[32];
+        std::snprintf(fm, sizeof fm, "%-12.5g", caseResults->fm);
+        char number[8];
+        std::snprintf(number, sizeof number, "%4d", c);
+        out << number << "  " << cp437ToUtf8(block->title) << "  " << fm << " "
+            << caseVerdict(symmetric, *caseResults) << "\n";
+        if (caseResults->fm < worstFM) {
+            worstFM = caseResults->fm;
+            worstCase = c;
+            worstTitle = block->title;
+        }
+    }
+    closeBinaryFile(loads);
+    closeBinaryFile(results);
+    if (worstCase > 0) {
+        std::size_t end = worstTitle.find_last_not_of(' ');
+        worstTitle = end == std::string::npos ? "" : worstTitle.substr(0, end + 1);
+        out << "\nMost unfavourable case: " << worstCase << " (" << cp437ToUtf8(worstTitle) << "), FM = " << worstFM
+            << "\n";
+    } else {
+        out << "\nThe data file holds no load case.\n";
+    }
+    out << "\nListing:  " << (workdir / "0.TMP").string() << "\n"
+        << "          " << (workdir / "listing.txt").string() << " (UTF-8 copy)\n"
+        << "Recap:    " << (workdir / "7.TMP").string() << "\n";
+    if (fs::exists(workdir / "index.html")) out << "Pictures: " << (workdir / "index.html").string() << "\n";
+}
+
+}  // namespace karvo

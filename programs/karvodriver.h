@@ -1,0 +1,28 @@
+// The pieces of the karvo driver that are worth testing on their own.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace karvo {
+
+// Lines per page the programs accept: exactly two digits, 40 to 80.
+bool validLinesPerPage(const std::string& text);
+// bridge.dat -> bridge/ beside it (a data file without extension gets NAME.run/).
+std::filesystem::path defaultWorkdir(const std::filesystem::path& dataFile);
+// Removes the files a run writes (listing, recap, diagnostics, exchange files,
+// pictures), so that nothing of an earlier run is taken for this one.
+void removeOutputsOfEarlierRun(const std::filesystem::path& workdir);
+// CR LF line ends to LF; everything else unchanged (form feeds kept).
+std::string listingToText(std::string_view listing);
+// listing.txt beside 0.TMP: LF line ends, code page 437 turned into UTF-8.
+void writeListingCopy(const std::filesystem::path& workdir);
+struct ResultsFile;
+// The verdict of one case in plain words.
+std::string caseVerdict(bool symmetricAnalysis, const ResultsFile& results);
+// Per-case verdicts of a completed run, read from the exchange files.
+void printCaseSummary(std::ostream& out, const std::filesystem::path& workdir);
+
+}  // namespace karvo
