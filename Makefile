@@ -14,12 +14,7 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	mkdir -p $(RUNDIR)
-	cd $(RUNDIR) && rm -f *.TMP && \
-	  $(CURDIR)/$(BUILD)/archgeo $(CURDIR)/$(EXAMPLE) && \
-	  $(CURDIR)/$(BUILD)/archstab && \
-	  $(CURDIR)/$(BUILD)/archres
-	@echo "Listing: $(RUNDIR)/0.TMP  Recap: $(RUNDIR)/7.TMP"
+	$(BUILD)/karvo $(EXAMPLE) --workdir $(RUNDIR)
 
 # The suite runs twice: on the normal build, then on a build with the address
 # and undefined-behaviour sanitizers, which turn a silent memory fault or
