@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/semicircle.dat
 RUNDIR ?= $(BUILD)/run
 
-.PHONY: all build run test clean
+.PHONY: all build run test clean fuzz
 
 all: build
 
@@ -27,6 +27,11 @@ test: build
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target runs FUZZ_SECONDS (default 60) from a corpus of the examples.
+FUZZ_SECONDS ?= 60
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,0 +1,3 @@
+// archstab's main under another name, to be called in process by a fuzz target.
+#define main archstab_main
+#include "programs/archstab.cpp"

@@ -1,0 +1,40 @@
+// Fuzz target: any bytes as the engineer's data file, run through the whole
+// of archgeo in process (reading, geometry, loads, listing, exchange files).
+// Every outcome must be a normal end, an error stop or an input error:
+// never a crash, a hang or a sanitizer report.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int archgeo_main(int argc, char** argv);
+
+namespace {
+std::string workdir;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char pattern[] = "/tmp/karvo-fuzz-geo-XXXXXX";
+    char* made = mkdtemp(pattern);
+    if (made == nullptr) std::abort();
+    workdir = made;
+    if (chdir(workdir.c_str()) != 0) std::abort();
+    // The programs talk to the console; the fuzzer's own output is on stderr.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::FILE* f = std::fopen("fuzz.dat", "wb");
+    if (f == nullptr) std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    char name[] = "archgeo";
+    char file[] = "fuzz.dat";
+    char* argv[] = {name, file, nullptr};
+    int code = archgeo_main(2, argv);
+    if (code < 0 || code > 2) std::abort();
+    return 0;
+}
