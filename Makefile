@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/semicircle.dat
 RUNDIR ?= $(BUILD)/run
 
-.PHONY: all build run test clean fuzz
+.PHONY: all build run test clean fuzz bench
 
 all: build
 
@@ -27,6 +27,12 @@ test: build
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The benchmarks of the searches (when built), then the whole chain on a
+# generated 100-case, 199 + 199 voussoir data file with wall time and peak memory.
+bench: build
+	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || true; done
+	benchmarks/chain.sh
 
 # Each fuzz target runs FUZZ_SECONDS (default 60) from a corpus of the examples.
 FUZZ_SECONDS ?= 60
