@@ -1,6 +1,7 @@
 #include "frame/exchangefiles.h"
 
 #include "frame/binarystream.h"
+#include "frame/errors.h"
 
 namespace karvo {
 
@@ -18,9 +19,15 @@ void writeRunHeader(BinaryWriter& f, const RunHeader& h) {
     putInt16(f, h.jointCountLeft);
 }
 
-void readRunHeader(RunHeader& h, bool withJointCounts, const std::string& fileName) {
-    BinaryReader f;
-    openBinaryFile(f, fileName);
+namespace {
+
+// A short file names what the reader expected of it; the handle is closed first.
+void failShort(BinaryReader& f, const InputError& e, const char* expected) {
+    closeBinaryFile(f);
+    failInput(e.message + ": " + expected);
+}
+
+void readRunHeaderGroups(BinaryReader& f, RunHeader& h, bool withJointCounts) {
     h.pageNumber = getInt16(f);
     h.loadCaseCount = getInt16(f);
     h.referenceNumber = getInt16(f);
@@ -35,6 +42,18 @@ void readRunHeader(RunHeader& h, bool withJointCounts, const std::string& fileNa
     if (withJointCounts) {
         h.jointCountRight = getInt16(f);
         h.jointCountLeft = getInt16(f);
+    }
+}
+
+}  // namespace
+
+void readRunHeader(RunHeader& h, bool withJointCounts, const std::string& fileName) {
+    BinaryReader f;
+    openBinaryFile(f, fileName);
+    try {
+        readRunHeaderGroups(f, h, withJointCounts);
+    } catch (const InputError& e) {
+        failShort(f, e, withJointCounts ? "the run header holds 108 bytes" : "the run header holds at least 104 bytes");
     }
     closeBinaryFile(f);
 }
@@ -84,9 +103,9 @@ void writeGeometryFile(const GeometryFile& g, const std::string& fileName) {
     closeBinaryFile(f);
 }
 
-void readGeometryFile(GeometryFile& g, const std::string& fileName) {
-    BinaryReader f;
-    openBinaryFile(f, fileName);
+namespace {
+
+void readGeometryItems(BinaryReader& f, GeometryFile& g) {
     g.jointCount[kRight] = getInt16(f);
     g.jointCount[kLeft] = getInt16(f);
     g.intradosPieceCount[kRight] = getInt16(f);
@@ -125,6 +144,18 @@ void readGeometryFile(GeometryFile& g, const std::string& fileName) {
             (*table)[kRight][k] = getReal(f);
             (*table)[kLeft][k] = getReal(f);
         }
+    }
+}
+
+}  // namespace
+
+void readGeometryFile(GeometryFile& g, const std::string& fileName) {
+    BinaryReader f;
+    openBinaryFile(f, fileName);
+    try {
+        readGeometryItems(f, g);
+    } catch (const InputError& e) {
+        failShort(f, e, "the geometry file holds 38620 bytes");
     }
     closeBinaryFile(f);
 }

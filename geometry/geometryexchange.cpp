@@ -1,0 +1,62 @@
+// The built arch as handed to archstab and archres: the geometry file 9.TMP
+// and the run header 3.TMP, filled from archgeo's run state.
+#include "frame/binarystream.h"
+#include "frame/exchangefiles.h"
+#include "frame/runframe.h"
+#include "geometry/geometrylisting.h"
+
+namespace karvo {
+
+void fillGeometryFile(const ArchData& arch, GeometryFile& g) {
+    for (int side : {kRight, kLeft}) {
+        const HalfArch& half = arch.halfArch[static_cast<std::size_t>(side)];
+        const JointStrength& strength = arch.strength[static_cast<std::size_t>(side)];
+        g.jointCount[side] = half.jointCount;
+        // Piece counts as read: for a symmetric arch the left pair is
+        // whatever the counts line held, as the data file gave it.
+        g.intradosPieceCount[side] = arch.intradosCountRead[static_cast<std::size_t>(side)];
+        g.extradosPieceCount[side] = arch.extradosCountRead[static_cast<std::size_t>(side)];
+        // Every entry goes out whatever the joint count: rows past the joints
+        // hold the remaining sub-points, and zeros beyond those.
+        g.jointThickness[side] = half.jointThickness;
+        g.jointMid[side] = half.jointMid;
+        g.jointNormal[side] = half.jointNormal;
+        g.jointPoints[side] = half.jointPoints;
+        g.masonryStrength[side] = strength.masonryStrength;
+        g.lowerZoneStrength[side] = strength.lowerZoneStrength;
+        g.lowerZoneThickness[side] = strength.lowerZoneThickness;
+    }
+    g.archSymmetry = arch.archSymmetry;
+    g.strengthSymmetry = arch.strengthSymmetry;
+    g.lastExtradosFlag = arch.lastExtradosFlag;
+    g.reductionCoefficient = arch.reductionCoefficient;
+    g.strengthSymmetryAgain = arch.strengthSymmetry;
+}
+
+void writeGeometryExchange(GeoRun& run) {
+    GeometryFile geometry;
+    fillGeometryFile(run.arch, geometry);
+    writeGeometryFile(geometry, kGeometryFileName);
+}
+
+void fillRunHeader(const GeoRun& run, std::int16_t loadCaseCount, RunHeader& h) {
+    h.pageNumber = run.frame.pageNumber;
+    h.loadCaseCount = loadCaseCount;
+    h.referenceNumber = run.frame.referenceNumber;
+    h.dateDigits = run.frame.dateDigits;
+    h.archSymmetry = run.arch.archSymmetry;
+    h.strengthSymmetry = run.arch.strengthSymmetry;
+    h.lowerZonePresent = run.arch.lowerZonePresent;
+    h.title1 = run.frame.title1;
+    h.title2 = run.frame.title2;
+    h.jointCountRight = run.arch.halfArch[kRight].jointCount;
+    h.jointCountLeft = run.arch.halfArch[kLeft].jointCount;
+}
+
+void writeRunHeaderExchange(GeoRun& run, std::int16_t loadCaseCount) {
+    RunHeader header;
+    fillRunHeader(run, loadCaseCount, header);
+    writeRunHeader(run.runHeaderFile, header);
+}
+
+}  // namespace karvo
