@@ -1,5 +1,5 @@
 // The built arch as handed to archstab and archres: the geometry file 9.TMP
-// and the run header 3.TMP, filled from archgeo's run state.
+// filled from archgeo's run state.
 #include "frame/binarystream.h"
 #include "frame/exchangefiles.h"
 #include "frame/runframe.h"
@@ -37,26 +37,6 @@ void writeGeometryExchange(GeoRun& run) {
     GeometryFile geometry;
     fillGeometryFile(run.arch, geometry);
     writeGeometryFile(geometry, kGeometryFileName);
-}
-
-void fillRunHeader(const GeoRun& run, std::int16_t loadCaseCount, RunHeader& h) {
-    h.pageNumber = run.frame.pageNumber;
-    h.loadCaseCount = loadCaseCount;
-    h.referenceNumber = run.frame.referenceNumber;
-    h.dateDigits = run.frame.dateDigits;
-    h.archSymmetry = run.arch.archSymmetry;
-    h.strengthSymmetry = run.arch.strengthSymmetry;
-    h.lowerZonePresent = run.arch.lowerZonePresent;
-    h.title1 = run.frame.title1;
-    h.title2 = run.frame.title2;
-    h.jointCountRight = run.arch.halfArch[kRight].jointCount;
-    h.jointCountLeft = run.arch.halfArch[kLeft].jointCount;
-}
-
-void writeRunHeaderExchange(GeoRun& run, std::int16_t loadCaseCount) {
-    RunHeader header;
-    fillRunHeader(run, loadCaseCount, header);
-    writeRunHeader(run.runHeaderFile, header);
 }
 
 }  // namespace karvo

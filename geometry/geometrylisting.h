@@ -24,10 +24,4 @@ void fillGeometryFile(const ArchData& arch, GeometryFile& geometry);
 // Fills the record from run.arch and writes 9.TMP.
 void writeGeometryExchange(GeoRun& run);
 
-// The run header from the frame (page reached, titles, reference, date) and
-// the arch (flags, joint counts), and its writing into 3.TMP (run.runHeaderFile)
-// at the end of archgeo.
-void fillRunHeader(const GeoRun& run, std::int16_t loadCaseCount, RunHeader& header);
-void writeRunHeaderExchange(GeoRun& run, std::int16_t loadCaseCount);
-
 }  // namespace karvo

@@ -348,26 +348,5 @@ TEST(GeometryExchange, DissymmetricArchKeepsEachSide) {
     EXPECT_EQ(g->masonryStrength[kRight][2], 400.0);
 }
 
-TEST(GeometryExchange, RunHeaderFromTheRun) {
-    auto run = std::make_unique<GeoRun>();
-    testing::setFrame(run->frame, 58);
-    testing::fillSymmetricArch(run->arch);
-    run->frame.pageNumber = 4;
-    run->arch.lowerZonePresent = 1;
-    RunHeader h;
-    fillRunHeader(*run, 2, h);
-    EXPECT_EQ(h.pageNumber, 4);
-    EXPECT_EQ(h.loadCaseCount, 2);
-    EXPECT_EQ(h.referenceNumber, 7);
-    EXPECT_EQ(h.dateDigits, run->frame.dateDigits);
-    EXPECT_EQ(h.archSymmetry, 1);
-    EXPECT_EQ(h.strengthSymmetry, 1);
-    EXPECT_EQ(h.lowerZonePresent, 1);
-    EXPECT_EQ(h.title1, run->frame.title1);
-    EXPECT_EQ(h.title2, run->frame.title2);
-    EXPECT_EQ(h.jointCountRight, 5);
-    EXPECT_EQ(h.jointCountLeft, 5);
-}
-
 }  // namespace
 }  // namespace karvo
