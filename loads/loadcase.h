@@ -220,5 +220,8 @@ void makeEffortsBlock(const LoadRun& run, const ArchData& arch, EffortsBlock& bl
 // Reads the load-case count and the density, then reads, computes and writes
 // (8.TMP, 2.TMP) every load case.
 void runLoadPhase(GeoRun& geo, LoadRun& run);
+// The run header written at the normal end of archgeo: page reached, counts,
+// titles, flags and joint counts.
+void makeRunHeader(const GeoRun& geo, const LoadRun& run, RunHeader& header);
 
 }  // namespace karvo

@@ -17,4 +17,18 @@ void runLoadPhase(GeoRun& geo, LoadRun& run) {
     }
 }
 
+void makeRunHeader(const GeoRun& geo, const LoadRun& run, RunHeader& header) {
+    header.pageNumber = geo.frame.pageNumber;
+    header.loadCaseCount = run.loadCaseCount;
+    header.referenceNumber = geo.frame.referenceNumber;
+    header.dateDigits = geo.frame.dateDigits;
+    header.archSymmetry = geo.arch.archSymmetry;
+    header.strengthSymmetry = geo.arch.strengthSymmetry;
+    header.lowerZonePresent = geo.arch.lowerZonePresent;
+    header.title1 = geo.frame.title1;
+    header.title2 = geo.frame.title2;
+    header.jointCountRight = geo.arch.halfArch[kRight].jointCount;
+    header.jointCountLeft = geo.arch.halfArch[kLeft].jointCount;
+}
+
 }  // namespace karvo
