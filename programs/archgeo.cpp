@@ -5,6 +5,7 @@
 
 #include "frame/console.h"
 #include "geometry/halfarch.h"
+#include "loads/loadcase.h"
 
 using namespace karvo;
 
@@ -39,6 +40,14 @@ int runArchgeo(GeoRun& run) {
     readOptionsFile(frame);
     showMessage(frame, " CALCUL DE LA GEOMETRIE", true, true);
     consoleWrite("archgeo: the data file was read; the geometry phase is not built yet\n");
+
+    showMessage(frame, "CALCUL DES CHARGEMENTS", true, true);
+    auto loads = std::make_unique<LoadRun>();
+    runLoadPhase(run, *loads);
+
+    RunHeader header;
+    makeRunHeader(run, *loads, header);
+    writeRunHeader(run.runHeaderFile, header);
     closeFiles(run);
     return kNormalEnd;
 }
