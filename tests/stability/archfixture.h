@@ -18,11 +18,13 @@ struct CircularArch {
     int voussoirs = 60;          // per half-arch
     double density = 1.0;
     double strength = 1e6;       // masonry strength of every joint
-    // Vertical point loads (downwards positive) applied at the extrados at
-    // the middle angle of voussoir `voussoir` (1-based), on both halves.
+    // Point loads (vertical downwards positive, horizontal away from the
+    // crown positive) applied at the extrados at the middle angle of voussoir
+    // `voussoir` (1-based), on both halves.
     struct PointLoad {
         int voussoir;
         double force;
+        double horizontal = 0.0;  // positive away from the crown
     };
     std::vector<PointLoad> pointLoads;
 };
@@ -65,13 +67,15 @@ inline void buildCircularArch(StabilityRun& run, const CircularArch& a) {
             const double t0 = (c - 1) * step, t1 = c * step;
             double v = a.density * (t1 - t0) / 2 * (re * re - ri * ri);
             double m = a.density * (re * re * re - ri * ri * ri) / 3 * (std::cos(t0) - std::cos(t1));
+            double h = 0;
             for (const auto& p : a.pointLoads) {
                 if (p.voussoir != c) continue;
                 const double th = (t0 + t1) / 2;
                 v += p.force;
-                m += p.force * re * std::sin(th);
+                h += p.horizontal;
+                m += p.force * re * std::sin(th) + p.horizontal * re * std::cos(th);
             }
-            l.appliedLoads[c - 1] = {0.0, v, m};
+            l.appliedLoads[c - 1] = {h, v, m};
         }
         double hs = 0, vs = 0, ms = 0;
         for (int c = 1; c < nj; ++c) {

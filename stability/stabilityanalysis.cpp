@@ -1,0 +1,88 @@
+// archstab's sequence: the data of the run, then for every load case the
+// symmetric or the dissymmetric analysis and one record of 1.TMP.
+#include "frame/console.h"
+#include "stability/thrustline.h"
+
+namespace karvo {
+
+void analyseSymmetric(StabilityRun& run) {
+    ResultsFile& r = run.results;
+    const CrownData& crown = run.crown;
+
+    loadMoments(run);
+    minimumCompressiveThrust(run);
+    progressMark(run);
+
+    r.phaseReached = 2;
+    directExtremalLines(run);
+    discreteDomain(run);
+    progressMark(run);
+
+    if (run.signChanges == 1 && r.directStable == 1) {
+        // No surveyed point lies in the domain, but the direct lines say it
+        // exists: search between them, widened towards the crown edges.
+        run.Zhi = run.Z1 + (crown.Zext - run.Z1) / 20;
+        if (run.Zhi > crown.Zext) run.Zhi = crown.Zext;
+        run.Zlo = run.Z2 - (run.Z2 - crown.Zint) / 20;
+        if (run.Zlo < crown.Zint) run.Zlo = crown.Zint;
+    }
+
+    run.stableInTraction = true;
+    characteristicLines(run);
+    r.tractionFound = run.stableInTraction ? 1 : 0;
+    progressMark(run);
+    if (!run.stableInTraction) {
+        r.fm = 0;
+        return;
+    }
+
+    const double hc = r.minCompressiveThrust;
+    std::int16_t compressivity = 0;
+    if (run.domainHmax < hc) compressivity = 1;
+    if (run.domainHmin > hc) compressivity = 2;
+    r.compressivityCase = compressivity;
+    if (compressivity == 1) {
+        r.fm = 0;
+        return;
+    }
+    if (compressivity == 0) {
+        restrictToCompressive(run, run.Zlo, run.Zhi);
+        progressMark(run);
+    }
+    ruptureCoefficient(run, run.Zlo, run.Zhi);
+    progressMark(run);
+}
+
+void analyseLoadCase(StabilityRun& run) {
+    run.crown = crownData(run.geometry);
+    const bool symmetric = run.geometry.archSymmetry == 1 && run.loadCase.loadSymmetric == 1 &&
+                           run.geometry.strengthSymmetryAgain == 1;
+    if (symmetric) analyseSymmetric(run);
+    else analyseDissymmetric(run);
+    writeCaseResults(run.resultsFile, run.results);
+}
+
+void runStabilityAnalysis(StabilityRun& run) {
+    setStartupConstants(run.constants);
+    readGeometryFile(run.geometry, kGeometryFileName);
+    readRunHeader(run.header, false, kRunHeaderFileName);
+    createBinaryFile(run.resultsFile, kResultsFileName);
+    openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
+    readOptionsFile(run.frame);
+    if (run.showProgress) showMessage(run.frame, " CALCULS DE STABILITE", false, false);
+    for (int c = 1; c <= run.header.loadCaseCount; ++c) {
+        readLoadCaseBlock(run.loadCaseFile, run.loadCase);
+        if (run.showProgress) drawLoadCaseBox(run.frame, c);
+        analyseLoadCase(run);
+    }
+    if (run.showProgress) consoleWrite("\n\n\n");
+    closeStabilityFiles(run);
+}
+
+void closeStabilityFiles(StabilityRun& run) {
+    closeTextFile(run.frame.diagnostics);
+    closeBinaryFile(run.resultsFile);
+    closeBinaryFile(run.loadCaseFile);
+}
+
+}  // namespace karvo

@@ -1,0 +1,115 @@
+// archstab as a program: exchange files in, one results record per load case out.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "archfixture.h"
+#include "scratchdir.h"
+#include "stability/thrustline.h"
+
+namespace karvo {
+namespace {
+
+// Writes 9.TMP, 3.TMP and 8.TMP for the arch with one block per factor: the
+// self weight scaled by the factor, plus `extraLoad` on voussoir 2 for the
+// factors that are negative (their magnitude scales the weight).
+void writeRun(const test::CircularArch& arch, const std::vector<double>& factors, double extraLoad = 0) {
+    auto run = test::quietRun();
+    test::buildCircularArch(*run, arch);
+    writeGeometryFile(run->geometry, "9.TMP");
+    RunHeader header;
+    header.loadCaseCount = static_cast<std::int16_t>(factors.size());
+    header.jointCountRight = run->geometry.jointCount[kRight];
+    header.jointCountLeft = run->geometry.jointCount[kLeft];
+    BinaryWriter h;
+    createBinaryFile(h, "3.TMP");
+    writeRunHeader(h, header);
+    closeBinaryFile(h);
+    BinaryWriter loads;
+    createBinaryFile(loads, "8.TMP");
+    for (double f : factors) {
+        test::CircularArch a = arch;
+        a.density = arch.density * std::fabs(f);
+        if (f < 0) a.pointLoads = {{2, extraLoad}};
+        test::buildCircularArch(*run, a);
+        writeLoadCaseBlock(loads, run->loadCase);
+    }
+    closeBinaryFile(loads);
+}
+
+int runArchstab() {
+    const std::string command = std::string(KARVO_BINARY_DIR) + "/archstab > console.txt 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string fileText(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Archstab, ThreeLoadCasesGiveThreeRecords) {
+    test::ScratchDir dir("karvo_archstab");
+    test::CircularArch arch;
+    arch.thickness = 1.5;
+    arch.voussoirs = 40;
+    arch.strength = 500;
+    // Self weight, self weight x 1.5, self weight with a heavy load near the
+    // crown that no line inside the arch can carry.
+    writeRun(arch, {1.0, 1.5, -1.0}, 60.0);
+    ASSERT_EQ(runArchstab(), 0) << fileText("console.txt");
+    ASSERT_EQ(std::filesystem::file_size("1.TMP"), 9858u);
+    EXPECT_FALSE(std::filesystem::exists("KARVO.TMP"));
+
+    BinaryReader in;
+    openBinaryFile(in, "1.TMP");
+    ResultsFile r[3];
+    for (auto& rec : r) readCaseResults(in, rec);
+    closeBinaryFile(in);
+    EXPECT_EQ(r[0].tractionFound, 1);
+    EXPECT_GT(r[0].fm, 1);
+    EXPECT_EQ(r[0].phaseReached, 3);
+    // Heavier masonry, same shape: the same lines, FM divided by 1.5.
+    EXPECT_NEAR(r[1].fm, r[0].fm / 1.5, 1e-3 * r[0].fm);
+    EXPECT_NEAR(r[1].directLines[0], r[0].directLines[0], 1e-9);
+    EXPECT_EQ(r[2].tractionFound, 0);
+    EXPECT_EQ(r[2].fm, 0);
+    const std::string console = fileText("console.txt");
+    EXPECT_NE(console.find(" CALCULS DE STABILITE"), std::string::npos);
+}
+
+TEST(Archstab, LowerZoneThickerThanTheJointStopsWith201) {
+    test::ScratchDir dir("karvo_archstab_201");
+    test::CircularArch arch;
+    arch.thickness = 1.5;
+    arch.voussoirs = 20;
+    auto run = test::quietRun();
+    test::buildCircularArch(*run, arch);
+    writeRun(arch, {1.0});
+    // Same run with one joint whose lower zone is thicker than the joint.
+    run->geometry.lowerZoneThickness[kRight][5] = 2.0;
+    run->geometry.lowerZoneStrength[kRight][5] = 10.0;
+    writeGeometryFile(run->geometry, "9.TMP");
+    EXPECT_EQ(runArchstab(), 1);
+    const std::string diagnostics = fileText("KARVO.TMP");
+    EXPECT_NE(diagnostics.find(" ERREUR NUMERO 201"), std::string::npos) << diagnostics;
+    EXPECT_EQ(std::filesystem::file_size("1.TMP"), 0u);
+}
+
+TEST(Archstab, MissingLoadFileIsAnInputError) {
+    test::ScratchDir dir("karvo_archstab_missing");
+    test::CircularArch arch;
+    arch.voussoirs = 10;
+    writeRun(arch, {1.0});
+    std::filesystem::remove("8.TMP");
+    EXPECT_EQ(runArchstab(), 2);
+}
+
+}  // namespace
+}  // namespace karvo

@@ -1,0 +1,105 @@
+// The thrust search at one crown height and the compression criterion.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "archfixture.h"
+#include "stability/thrustline.h"
+
+namespace karvo {
+namespace {
+
+// A thrust interval open upwards and starting at 0 (no compressivity
+// requirement, no traction lower bound): the doubling must start from a
+// positive thrust and the search find a sound line, not the zero thrust.
+TEST(BestThrustAt, UnboundedIntervalFromZero) {
+    auto run = test::quietRun();
+    test::CircularArch a;
+    a.thickness = 1.5;
+    a.voussoirs = 60;
+    test::buildCircularArch(*run, a);
+    for (double rho : {-0.6, -0.3, 0.0}) {
+        double ha = 0, hb = 1e20;
+        const BestThrust best = bestThrustAt(*run, ha, hb, rho, false);
+        EXPECT_GT(best.H, 0) << rho;
+        EXPECT_LT(best.rate, 1e10) << rho;
+        EXPECT_LT(hb, 1e6) << "the doubling bounds the interval, rho " << rho;
+    }
+}
+
+// Every line that describes the admissible zone is admissible (line rate at
+// most 1), and the optimal line has the rate 1 / FM.
+TEST(RuptureCoefficient, AdmissibleZoneLinesAreAdmissible) {
+    auto run = test::quietRun();
+    test::CircularArch a;
+    a.thickness = 1.5;
+    a.voussoirs = 60;
+    a.strength = 130;
+    test::buildCircularArch(*run, a);
+    analyseSymmetric(*run);
+    const ResultsFile& r = run->results;
+    ASSERT_GT(r.fm, 1.5);
+    ASSERT_LT(r.fm, 20);
+    EXPECT_NEAR(evaluateLine(*run, 61, r.optimalLineSym[2], r.optimalLineSym[1], LineMode::search), 1 / r.fm,
+                1e-12);
+    const auto& c = r.compressionLines;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 2; col < 4; ++col) {
+            EXPECT_LT(evaluateLine(*run, 61, c[row][col], c[row][1], LineMode::search), 1) << row << " " << col;
+        }
+        EXPECT_LE(c[row][2], c[row][3]) << row;
+    }
+    for (int row = 2; row < 4; ++row) {
+        EXPECT_LT(evaluateLine(*run, 61, c[row][2], c[row][1], LineMode::search), 1) << row;
+        EXPECT_EQ(c[row][3], 0.0) << row;
+    }
+    EXPECT_GT(c[0][0], c[1][0]);
+    EXPECT_LE(c[2][2], r.optimalLineSym[2]);
+    EXPECT_GE(c[3][2], r.optimalLineSym[2]);
+}
+
+TEST(RuptureCoefficient, StrengthScalesFm) {
+    // The joint rates are inversely proportional to the strength, so FM is
+    // proportional to it; below FM = 1 no admissible zone is described.
+    test::CircularArch a;
+    a.thickness = 1.5;
+    a.voussoirs = 30;
+    double fm[2];
+    const double strengths[2] = {50.0, 0.5};
+    for (int i = 0; i < 2; ++i) {
+        a.strength = strengths[i];
+        auto run = test::quietRun();
+        test::buildCircularArch(*run, a);
+        analyseSymmetric(*run);
+        fm[i] = run->results.fm;
+        if (fm[i] > 1) {
+            EXPECT_GT(run->results.compressionLines[0][0], 0);
+        } else {
+            EXPECT_EQ(run->results.compressionLines[0][0], 0);
+            EXPECT_EQ(run->results.hminStatus, 0);
+        }
+    }
+    EXPECT_GT(fm[0], 1);
+    EXPECT_LT(fm[1], 1);
+    EXPECT_NEAR(fm[0] / fm[1], 100, 1e-6 * 100);
+}
+
+TEST(RestrictToCompressive, LowersTheTopToWhereTheMinimumThrustReachesHc) {
+    auto run = test::quietRun();
+    test::CircularArch a;
+    a.thickness = 1.5;
+    test::buildCircularArch(*run, a);
+    loadMoments(*run);
+    double ztop = run->crown.Zext, zbottom = run->crown.Zint;
+    double zmid = (ztop + zbottom) / 2;
+    const double hcTarget = thrustBounds(*run, zmid).hmin;
+    run->results.minCompressiveThrust = hcTarget;
+    double zhi = ztop;
+    restrictToCompressive(*run, zbottom, zhi);
+    EXPECT_LT(zhi, ztop);
+    double z = zhi;
+    EXPECT_NEAR(thrustBounds(*run, z).hmin, hcTarget, 1e-3 * hcTarget);
+}
+
+}  // namespace
+}  // namespace karvo
