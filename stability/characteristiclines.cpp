@@ -190,13 +190,12 @@ void characteristicLines(StabilityRun& run) {
         double zl = upper + g2 * d;
         ThrustBounds bl = thrustBounds(run, zl);
         double wl = bl.hmax - bl.hmin;
-        while (true) {
+        while (std::fabs(d) >= s.tol) {
             if (wl < wu) {
                 lower = zl;
                 zl = zu;
                 wl = wu;
                 d = lower - upper;
-                if (std::fabs(d) < s.tol) break;
                 zu = upper + g1 * d;
                 bu = thrustBounds(run, zu);
                 wu = bu.hmax - bu.hmin;
@@ -205,7 +204,6 @@ void characteristicLines(StabilityRun& run) {
                 zu = zl;
                 wu = wl;
                 d = lower - upper;
-                if (std::fabs(d) < s.tol) break;
                 zl = upper + g2 * d;
                 bl = thrustBounds(run, zl);
                 wl = bl.hmax - bl.hmin;
