@@ -63,14 +63,15 @@ struct Search {
     // from the non-empty crown height zb.  Rule A trusts the survey count,
     // rule B looks at Zlo itself.
     void zminSearch(double zb, ThrustBounds bb, bool ruleA) {
-        double zlo = run.Zlo;
+        const double zlo = run.Zlo;
+        double zprobe = zlo;  // ZMIN at the bottom end is Zlo itself, whatever the bounds do with it
         bool reachesBottom;
         ThrustBounds blo{};
         if (ruleA) {
             reachesBottom = run.signChanges == 2;
-            if (reachesBottom) blo = thrustBounds(run, zlo);
+            if (reachesBottom) blo = thrustBounds(run, zprobe);
         } else {
-            blo = thrustBounds(run, zlo);
+            blo = thrustBounds(run, zprobe);
             reachesBottom = !empty(blo);
         }
         if (reachesBottom) {
@@ -144,18 +145,17 @@ void characteristicLines(StabilityRun& run) {
                 // The domain reaches the top of the interval.
                 // The domain reaches the top of the interval: ZMAX is
                 // there and is also the minimum-thrust line.
-                r.tractionLines[0] = {z[0], -1.0, b[0].hmin, b[0].hmax};
+                r.tractionLines[0] = {zhi, -1.0, b[0].hmin, b[0].hmax};
                 run.domainHmin = b[0].hmin;
                 if (b[0].hmax > kInfiniteThreshold) r.tractionLineFlags[0][1] = 1;
                 r.tractionLineFlags[0][2] = 1;
-                run.Zhi = z[0];
                 double z2 = zhi + 1 * dz;
                 const ThrustBounds b2 = thrustBounds(run, z2);
                 if (!s.empty(b2)) {
                     s.zminSearch(z2, b2, true);
                 } else {
                     ThrustBounds bb = b[0];
-                    const double zmin = s.bisection(z2, z[0], bb);
+                    const double zmin = s.bisection(z2, zhi, bb);
                     s.recordZmin(zmin, s.rhoOf(zmin), bb);
                 }
                 return;
@@ -216,7 +216,7 @@ void characteristicLines(StabilityRun& run) {
             return;
         }
         ThrustBounds bb = bm;
-        const double zmax = s.bisection(z[0], zm, bb);
+        const double zmax = s.bisection(zhi, zm, bb);
         const ThrustBounds bzmax = bb;
         const bool separate = s.recordZmax(zmax, s.rhoOf(zmax), bzmax);
         run.Zhi = zmax;

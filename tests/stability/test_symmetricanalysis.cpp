@@ -102,14 +102,14 @@ TEST(SymmetricAnalysis, DomainCoveringTheCrownJoint) {
     auto run = analysed(a);
     const ResultsFile& r = run->results;
     EXPECT_EQ(run->signChanges, 2);
-    EXPECT_NEAR(r.tractionLines[0][0], run->crown.Zext, 1e-12);
+    EXPECT_EQ(r.tractionLines[0][0], run->crown.Zext);
     EXPECT_EQ(r.tractionLines[0][1], -1.0);
     EXPECT_EQ(r.tractionLineFlags[0][2], 1);
     EXPECT_EQ(r.tractionLines[1][0], run->crown.Zint);
     EXPECT_EQ(r.tractionLines[1][1], 1.0);
     EXPECT_EQ(r.tractionLineFlags[1][2], 1);
     EXPECT_EQ(r.tractionLineFlags[0][0], 0);  // no separate minimum-thrust line
-    EXPECT_EQ(r.tractionDomain[0][0], r.tractionLines[0][0]);
+    EXPECT_NEAR(r.tractionDomain[0][0], run->crown.Zext, 1e-13);  // the survey sees the height moved above the extrados
 }
 
 // A joint near the crown so tilted (its intrados point far out and nearly
