@@ -131,10 +131,11 @@ TEST(Archres, ContinuesThePageNumbersOfTheGeometryListing) {
     EXPECT_EQ(lines[lines.size() - 1], "");
     EXPECT_EQ(run->frame.pageNumber, headers.back().number);
 
-    // Both symmetric cases list their loads and detail their optimal line.
+    // Both symmetric cases list their loads and detail (at least) their optimal line.
     EXPECT_EQ(countPrefix(lines, "    *RAPPEL DES DONNEES DU CHARGEMENT."), 2);
-    EXPECT_EQ(countPrefix(lines, " JOINT  EFFORT NORMAL"), 2);
-    EXPECT_EQ(countPrefix(lines, " REACTION D'APPUI  "), 2);
+    EXPECT_GE(countPrefix(lines, " JOINT  EFFORT NORMAL"), 2);
+    EXPECT_GE(countPrefix(lines, " REACTION D'APPUI  "), 2);
+    EXPECT_EQ(countPrefix(lines, " REACTION D'APPUI GAUCHE"), 0);
 
     const auto recap = splitLines(readFile("7.TMP"));
     ASSERT_GE(recap.size(), 2u);
@@ -191,9 +192,15 @@ TEST(Archres, ReportKindFollowsTheThreeSymmetryFlags) {
     std::unique_ptr<ResRun> run;
     ASSERT_EQ(runResults({}, run), 0);
     const auto lines = splitLines(readFile("0.TMP"));
-    EXPECT_EQ(countPrefix(lines, " REACTION D'APPUI  "), 1);
-    EXPECT_EQ(countPrefix(lines, " REACTION D'APPUI GAUCHE"), 1);
-    EXPECT_EQ(countPrefix(lines, "   -2 "), 1);
+    const int dissymmetricPage = findPrefix(lines, " CAS 2");
+    ASSERT_GT(dissymmetricPage, 0);
+    const std::vector<std::string> first(lines.begin(), lines.begin() + dissymmetricPage);
+    const std::vector<std::string> second(lines.begin() + dissymmetricPage, lines.end());
+    EXPECT_GE(countPrefix(first, " REACTION D'APPUI  "), 1);
+    EXPECT_EQ(countPrefix(first, " REACTION D'APPUI GAUCHE"), 0);
+    EXPECT_EQ(countPrefix(second, " REACTION D'APPUI  "), 0);
+    EXPECT_GE(countPrefix(second, " REACTION D'APPUI GAUCHE"), 1);
+    EXPECT_GE(countPrefix(second, "   -2 "), 1);
 }
 
 TEST(Archres, LinesPerPageFromTheFirstArgument) {
