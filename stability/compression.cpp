@@ -72,12 +72,24 @@ double minimumCompressiveThrust(StabilityRun& run) {
 
 void restrictToCompressive(StabilityRun& run, double Zlo, double& Zhi) {
     const double hc = run.results.minCompressiveThrust;
-    double a = Zhi, b = Zlo;
     const double precision = (Zhi - Zlo) / 10000;
+    // Below the height where HMIN(Z) reaches Hc every line of the domain is
+    // compressive, so the thrust search there starts inside the domain.
+    double zprobe = Zlo;
+    const ThrustBounds bottom = thrustBounds(run, zprobe);
+    const bool reachesHc = !(hc > bottom.hmin);
+    // When HMIN(Z) stays below Hc down to Zlo that height does not exist:
+    // the compressive lines are then those of thrust Hc to HMAX(Z), and the
+    // interval keeps the heights where HMAX(Z) reaches Hc.
+    double a = Zhi, b = Zlo;
+    if (!reachesHc) {
+        double ztop = Zhi;
+        if (!(hc > thrustBounds(run, ztop).hmax)) return;
+    }
     while (a - b >= precision) {
         double zm = (a + b) / 2;
         const ThrustBounds bm = thrustBounds(run, zm);
-        if (hc > bm.hmin) a = zm;
+        if (hc > (reachesHc ? bm.hmin : bm.hmax)) a = zm;
         else b = zm;
     }
     Zhi = b;

@@ -103,3 +103,39 @@ TEST(RestrictToCompressive, LowersTheTopToWhereTheMinimumThrustReachesHc) {
 
 }  // namespace
 }  // namespace karvo
+
+namespace karvo {
+namespace {
+
+// An outward horizontal force on the crown voussoir lowers the thrusts until
+// the domain holds lines of negative thrust: HMIN(Z) stays below Hc = 0 at
+// every crown height, while compressive lines (thrust 0 to HMAX) exist at
+// every one.  The interval must not collapse onto its bottom (where the line
+// sits on the crown intrados and the arch would be reported certainly
+// unstable); FM follows the force continuously.
+TEST(RestrictToCompressive, MinimumThrustBelowHcEverywhereKeepsTheCompressiveLines) {
+    double fm[2];
+    const double forces[2] = {8.0, 10.0};
+    for (int i = 0; i < 2; ++i) {
+        test::CircularArch a;
+        a.thickness = 1.5;
+        a.voussoirs = 20;
+        a.openingDegrees = 60;
+        a.pointLoads = {{1, 0.0, forces[i]}};
+        auto run = test::quietRun();
+        test::buildCircularArch(*run, a);
+        analyseSymmetric(*run);
+        fm[i] = run->results.fm;
+        if (i == 1) {
+            EXPECT_EQ(run->results.compressivityCase, 0);
+            EXPECT_LT(run->domainHmin, 0);
+            EXPECT_GT(run->Zhi, run->Zlo);
+            EXPECT_GE(run->results.optimalLineSym[2], 0);
+        }
+    }
+    EXPECT_GT(fm[1], 0.3 * fm[0]);
+    EXPECT_LT(fm[1], fm[0]);
+}
+
+}  // namespace
+}  // namespace karvo

@@ -73,6 +73,22 @@ TEST(SymmetricAnalysis, SemicircularArchExtremalThrusts) {
     EXPECT_LE(r.compressionLines[2][2], r.compressionLines[3][2]);
 }
 
+// Two independent routes to the same corners of the domain: the direct lines
+// through pairs of joint end points, and the searches on the thrust bounds.
+TEST(SymmetricAnalysis, DirectLinesAreTheCornersOfTheDomain) {
+    for (double tOverR : {0.12, 0.2}) {
+        for (int voussoirs : {20, 60}) {
+            auto run = analysed(semicircle(tOverR, voussoirs));
+            const ResultsFile& r = run->results;
+            const double tol = run->crown.t0 / 100000;
+            EXPECT_NEAR(r.tractionLines[0][0], r.directLines[0], 1e-9) << tOverR << " " << voussoirs;  // ZMAX: crown extrados
+            EXPECT_NEAR(run->domainHmin, r.directLines[2], 1e-9 * r.directLines[2]);
+            EXPECT_NEAR(r.tractionLines[1][0], r.directLines[3], 2 * tol) << tOverR << " " << voussoirs;
+            EXPECT_NEAR(run->domainHmax, r.directLines[5], 1e-5 * r.directLines[5]);
+        }
+    }
+}
+
 // A thin domain whose width, while still negative, grows to a maximum between
 // two scan points: the scan must follow the width from one point to the next
 // to bracket the maximum, otherwise the domain is missed.
