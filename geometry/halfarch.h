@@ -102,6 +102,34 @@ void readCurveList(DataReader& reader, RunFrame& frame, HalfArchInput& input, in
                    bool intrados, int& lastParameterCount);
 void readJointStrength(DataReader& reader, RunFrame& frame, ArchData& arch);
 
+// Construction of one half-arch from its curve lists: the intrados sub-points
+// with their normals and joint directions, the extrados point of every
+// sub-point, the counts, and the joint thickness, normal and midpoint of every
+// joint with the extrados point reduced by `reductionCoefficient`.  Stores
+// the treated codes and parameters of constructed and prolonged pieces in
+// `input`.  `lastPieceFlag` ends as the construction leaves it.
+void buildHalfArch(HalfArchInput& input, HalfArch& arch, double reductionCoefficient,
+                   std::int16_t& lastPieceFlag);
+
+// Computation points: every sub-point's extrados point brought towards its
+// intrados point by the reduction coefficient (row 1), the intrados point (row 2).
+void reduceThickness(HalfArch& arch, double reductionCoefficient);
+// Puts the computation points of the joints first (crown to springing), the
+// other sub-points after them in increasing order.
+void reorderJointsFirst(HalfArch& arch);
+// Thickness and midpoint of every joint from its (reordered) computation points.
+void computeJointThickness(HalfArch& arch);
+
+// Rejects, with error 103, curve lists that cannot make a complete geometry:
+// unknown piece types or natures of joints, more than 199 voussoirs, a first
+// intrados piece of fewer than 2 voussoirs, a later one of none.
+void checkGeometryLimits(RunFrame& frame, const HalfArchInput& input, Side side);
+
+// The geometry phase of archgeo: both half-arches, their computation points,
+// the crown, springing and joint strength checks (error 120), the lower-zone
+// flag and the cleanup of lower zones that are not really there.
+void runGeometryPhase(GeoRun& run);
+
 // Writes " LIMITE DU PROGRAMME DEPASSEE: " + what (for example
 // "51 COURBES INTRADOS (50 AU PLUS)") to the diagnostics file and stops with
 // error 103, the error of every capacity the data exceed.

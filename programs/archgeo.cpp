@@ -39,7 +39,7 @@ int runArchgeo(GeoRun& run) {
 
     readOptionsFile(frame);
     showMessage(frame, " CALCUL DE LA GEOMETRIE", true, true);
-    consoleWrite("archgeo: the data file was read; the geometry phase is not built yet\n");
+    runGeometryPhase(run);
 
     showMessage(frame, "CALCUL DES CHARGEMENTS", true, true);
     auto loads = std::make_unique<LoadRun>();
