@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geometry/curvepieces.h"
+#include "geometry/geometrylisting.h"
 
 namespace karvo {
 
@@ -180,6 +181,12 @@ void runGeometryPhase(GeoRun& run) {
         // so that both halves of the arch are rated on the same lower zones.
         arch.strength[kLeft] = arch.strength[kRight];
     }
+
+    // The arch is sound: the listing opens with it, and the later programs
+    // get it through the geometry file.
+    writeTitlePage(run);
+    writeGeometryListing(run);
+    writeGeometryExchange(run);
 }
 
 }  // namespace karvo

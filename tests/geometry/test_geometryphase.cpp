@@ -166,12 +166,19 @@ TEST(GeometryPhase, EveryErrorStopWithItsDiagnosticsLines) {
 
 // The phase run in process on a concentric arch of radius 5 to 6 (joints 1 thick).
 struct PhaseRun {
+    ScratchDir dir;  // the phase writes the listing and 9.TMP
     std::unique_ptr<GeoRun> run = std::make_unique<GeoRun>();
     PhaseRun(std::int16_t strengthSymmetry) {
         ArchData& arch = run->arch;
         arch.input[kRight] = halfArchInput({piece(1, {0, 0, 5, 0, 90}, 10)}, {piece(1, {0, 0, 6, 0, 90})});
         arch.input[kLeft] = arch.input[kRight];
         arch.strengthSymmetry = strengthSymmetry;
+        openTextFile(run->frame.diagnostics, "KARVO.TMP");
+        openTextFile(run->frame.listing, "0.TMP");
+    }
+    ~PhaseRun() {
+        closeTextFile(run->frame.diagnostics);
+        closeTextFile(run->frame.listing);
     }
     void range(Side side, int first, int last, double masonry, double lowerStrength, double lowerThickness) {
         JointStrength& t = run->arch.strength[side];
