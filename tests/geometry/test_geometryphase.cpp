@@ -59,7 +59,7 @@ std::string dataFile(const Half& right, const Half& left = {}, const std::string
         << (symmetric ? right.extrados.size() : left.extrados.size()) << "\n";
     out << pieces(right.intrados) << pieces(right.extrados);
     if (!symmetric) out << pieces(left.intrados) << pieces(left.extrados);
-    out << strengths << "0\n";
+    out << strengths << "0\n22.\n";  // no load case, the masonry density
     return out.str();
 }
 
