@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace karvo {
@@ -274,28 +275,15 @@ bool hasValueField(const std::vector<Item>& items) {
     return false;
 }
 
-struct CachedLayout {
-    std::string text;
-    std::vector<Item> items;
-};
-
 const std::vector<Item>& parsed(std::string_view layout) {
-    // Layouts are literals of the program: a small cache keyed on their text
-    // saves parsing the same line layout for every row of a table.
-    static std::vector<CachedLayout> cache;
-    static std::size_t lastHit = 0;
-    if (lastHit < cache.size() && cache[lastHit].text == layout) return cache[lastHit].items;
-    for (std::size_t i = 0; i < cache.size(); ++i) {
-        if (cache[i].text == layout) {
-            lastHit = i;
-            return cache[i].items;
-        }
-    }
+    // Layouts are literals of the program: parsing each once and keeping the
+    // result saves parsing the same line layout for every row of a table.
+    static std::unordered_map<std::string, std::vector<Item>> cache;
+    auto found = cache.find(std::string(layout));
+    if (found != cache.end()) return found->second;
     Parser p{layout};
-    CachedLayout entry{std::string(layout), p.parseList(false)};
-    cache.push_back(std::move(entry));
-    lastHit = cache.size() - 1;
-    return cache.back().items;
+    std::vector<Item> items = p.parseList(false);
+    return cache.emplace(std::string(layout), std::move(items)).first->second;
 }
 
 }  // namespace
