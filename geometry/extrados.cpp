@@ -9,6 +9,7 @@
 // origin of the levels would otherwise lose every digit to cancellation.
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "geometry/curvepieces.h"
 
@@ -34,6 +35,25 @@ PlanePoint unitDirection(HalfArch& arch, int i) {
 PlanePoint rawDirection(HalfArch& arch, int i) {
     const std::array<double, 2>& d = jointDirectionOf(arch, i);
     return {d[0], d[1]};
+}
+
+// Where the line w + t d meets the unit circle: false when it does not; else
+// t[0] for the upper point (larger ordinate), t[1] for the lower one.  The
+// roots are taken in the cancellation-free form, so that a joint line nearly
+// horizontal (the springing joint of a semicircle) keeps every digit.
+bool lineMeetsUnitCircle(double wx, double wy, double dx, double dy, std::array<double, 2>& t) {
+    const double a = dx * dx + dy * dy;
+    const double b = wx * dx + wy * dy;
+    const double c = wx * wx + wy * wy - 1.0;
+    const double delta = b * b - a * c;
+    if (!(delta >= 0.0)) return false;
+    const double q = -(b + std::copysign(std::sqrt(delta), b));
+    double t1 = q / a;
+    double t2 = q != 0.0 ? c / q : 0.0;
+    if (t2 < t1) std::swap(t1, t2);
+    // The ordinate grows with t when the direction rises.
+    t = dy > 0.0 ? std::array<double, 2>{t2, t1} : std::array<double, 2>{t1, t2};
+    return true;
 }
 
 // Step 2 of the serving protocol: a piece that is not the last hands the
@@ -64,6 +84,7 @@ void serveCircle(ExtradosRun& run, CircleArc& arc) {
         std::array<double, 2> u{};
         std::array<double, 2> v{};
         bool cuts = false;
+        const double pu = p.x - xc;
         const double pv = p.y - yc;
         if (std::fabs(d.y) < 1e-10) {
             if (yc - r <= p.y && p.y <= yc + r) {
@@ -73,17 +94,11 @@ void serveCircle(ExtradosRun& run, CircleArc& arc) {
                 cuts = true;
             }
         } else {
-            const double s = d.x / d.y;
-            const double c = (p.x - xc) - s * pv;
-            const double a = s * s + 1.0;
-            const double b = -c * s;
-            const double cc = c * c - r * r;
-            const double delta = b * b - a * cc;
-            if (delta >= 0.0) {
-                const double root = std::sqrt(delta);
-                v = {(b + root) / a, (b - root) / a};
-                u = {c + s * v[0], c + s * v[1]};
-                cuts = true;
+            std::array<double, 2> t{};
+            cuts = lineMeetsUnitCircle(pu / r, pv / r, d.x / r, d.y / r, t);
+            for (std::size_t j = 0; j < 2; ++j) {
+                u[j] = pu + t[j] * d.x;
+                v[j] = pv + t[j] * d.y;
             }
         }
         if (!cuts) {
@@ -155,16 +170,13 @@ void serveEllipse(ExtradosRun& run, double xc, double yc, double a, double b, do
                 cuts = true;
             }
         } else {
-            const double s = d.x / d.y;
-            const double c = (p.x - xc) - s * pv;
-            const double aa = a * a + b * b * s * s;
-            const double bb = -(b * b * c * s);
-            const double cc = b * b * c * c - a * a * b * b;
-            const double delta = bb * bb - aa * cc;
-            if (delta >= 0.0) {
-                v = (std::sqrt(delta) + bb) / aa;
-                if ((v - pv) * d.y < 0.0) v = (bb - std::sqrt(delta)) / aa;
-                u = c + s * v;
+            const double pu = p.x - xc;
+            std::array<double, 2> t{};
+            if (lineMeetsUnitCircle(pu / a, pv / b, d.x / a, d.y / b, t)) {
+                // The upper root, unless it lies behind the intrados point.
+                const std::size_t j = t[0] < 0.0 ? 1 : 0;
+                u = pu + t[j] * d.x;
+                v = pv + t[j] * d.y;
                 cuts = true;
             }
         }

@@ -235,3 +235,20 @@ TEST(GeometryPhase, NoLowerZoneFlagWhenEveryZoneMatchesTheMasonryOrTheJoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeometryPhase, EveryExampleEndsTheGeometryPhaseNormally) {
+    const char* const examples[] = {"semicircle", "segmental", "elliptical", "basket", "parabolic", "thicknesses",
+                                    "dissymmetric"};
+    for (const char* name : examples) {
+        ScratchDir dir;
+        const std::string data = std::string(KARVO_SOURCE_DIR) + "/examples/" + name + ".dat";
+        const int code = runCommand(programPath("archgeo") + " " + data + " > out.txt 2>&1 < /dev/null");
+        EXPECT_EQ(code, 0) << name << ": " << dir.read("out.txt") << dir.read("KARVO.TMP");
+        EXPECT_EQ(dir.read("KARVO.TMP"), "") << name;
+        EXPECT_EQ(dir.read("9.TMP").size(), 38620u) << name;
+    }
+}
+
+}  // namespace
