@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,11 +13,12 @@
 #include "frame/exchangefiles.h"
 #include "geometry/geometrylisting.h"
 #include "tests/geometry/test_geometrylisting_fixture.h"
+#include "tests/tempdir.h"
 
 namespace karvo {
 namespace {
 
-using testing::ScratchDirectory;
+using testing::ScratchDir;
 
 std::int16_t int16At(const std::string& bytes, std::size_t offset) {
     const auto lo = static_cast<unsigned char>(bytes.at(offset));
@@ -63,7 +65,7 @@ void fillDistinct(GeometryFile& g) {
 }
 
 TEST(GeometryFileBytes, EveryFieldAtItsOffset) {
-    ScratchDirectory dir;
+    ScratchDir dir;
     auto g = std::make_unique<GeometryFile>();
     fillDistinct(*g);
     writeGeometryFile(*g, kGeometryFileName);
@@ -127,7 +129,7 @@ bool sameGeometry(const GeometryFile& a, const GeometryFile& b) {
 }
 
 TEST(GeometryFileBytes, ReaderReturnsEveryFieldWritten) {
-    ScratchDirectory dir;
+    ScratchDir dir;
     auto written = std::make_unique<GeometryFile>();
     fillDistinct(*written);
     writeGeometryFile(*written, kGeometryFileName);
@@ -156,7 +158,7 @@ RunHeader distinctHeader() {
 }
 
 TEST(RunHeaderBytes, EveryFieldAtItsOffsetAndBothReaders) {
-    ScratchDirectory dir;
+    ScratchDir dir;
     const RunHeader h = distinctHeader();
     BinaryWriter w;
     createBinaryFile(w, kRunHeaderFileName);
@@ -203,7 +205,7 @@ TEST(RunHeaderBytes, EveryFieldAtItsOffsetAndBothReaders) {
 
 // A titles field shorter than 40 characters still takes its 40 bytes, blank padded.
 TEST(RunHeaderBytes, ShortTitleIsBlankPadded) {
-    ScratchDirectory dir;
+    ScratchDir dir;
     RunHeader h = distinctHeader();
     h.title1 = "PONT";
     BinaryWriter w;
@@ -225,7 +227,7 @@ std::string inputErrorOf(void (*read)()) {
 }
 
 TEST(ExchangeFileReaders, MissingOrShortFilesAreInputErrors) {
-    ScratchDirectory dir;
+    ScratchDir dir;
     auto readGeometry = [] {
         auto g = std::make_unique<GeometryFile>();
         readGeometryFile(*g, kGeometryFileName);
@@ -267,7 +269,7 @@ TEST(ExchangeFileReaders, MissingOrShortFilesAreInputErrors) {
 // ---------------------------------------------------------------- from the arch
 
 TEST(GeometryExchange, SymmetricArchHasEqualLeftAndRightColumns) {
-    ScratchDirectory dir;
+    ScratchDir dir;
     auto run = std::make_unique<GeoRun>();
     testing::setFrame(run->frame, 58);
     testing::fillSymmetricArch(run->arch);

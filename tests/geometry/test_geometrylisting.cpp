@@ -10,11 +10,12 @@
 
 #include "geometry/geometrylisting.h"
 #include "tests/geometry/test_geometrylisting_fixture.h"
+#include "tests/tempdir.h"
 
 namespace karvo {
 namespace {
 
-using testing::ScratchDirectory;
+using testing::ScratchDir;
 
 // A line made of texts starting at the given columns (column 1 first).
 std::string placed(std::initializer_list<std::pair<int, std::string>> items) {
@@ -41,7 +42,7 @@ struct Listing {
 };
 
 Listing runListing(GeoRun& run, bool titlePage, bool geometry) {
-    ScratchDirectory dir;
+    ScratchDir dir;
     EXPECT_TRUE(openTextFile(run.frame.listing, kListingFileName));
     if (titlePage) writeTitlePage(run);
     if (geometry) writeGeometryListing(run);

@@ -5,11 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,27 +109,5 @@ inline std::vector<std::string> splitLines(const std::string& text, bool& allCrL
     }
     return lines;
 }
-
-// A fresh directory under the system's temporary directory, made the working
-// directory for the life of the object (the programs write fixed file names).
-struct ScratchDirectory {
-    std::filesystem::path previous;
-    std::filesystem::path path;
-
-    ScratchDirectory() {
-        previous = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "karvo_geolisting_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
-        path = pattern;
-        std::filesystem::current_path(path);
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
-        std::filesystem::remove_all(path, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-};
 
 }  // namespace karvo::testing
