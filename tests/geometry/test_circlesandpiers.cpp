@@ -121,6 +121,16 @@ TEST(IntradosConstructions, CircleWithHorizontalTangentAtTheCrownAndThroughThree
     EXPECT_NEAR(r3, bent.radius, 1e-6 * bent.radius);
 }
 
+TEST(IntradosConstructions, CrownCircleThroughAPointAtTheCrownLevelLowersItBy1e5) {
+    const CircleArc arc = circleHorizontalAtCrown(5.0, {4.0, 5.0});
+    const double y1 = 5.0 - 1e-5;
+    const double yc = (16.0 / 2.0 + (y1 + 5.0) * (y1 - 5.0) / 2.0) / (y1 - 5.0);
+    EXPECT_DOUBLE_EQ(arc.yc, yc);
+    EXPECT_DOUBLE_EQ(arc.radius, 5.0 - yc);
+    EXPECT_DOUBLE_EQ(arc.theta2, std::asin(4.0 / (5.0 - yc)));
+    EXPECT_EQ(arc.theta1, 0.0);
+}
+
 TEST(CheckQuadrant, SnapsNearTheBoundsAndTheFullTurn) {
     struct Case {
         double t1, t2;
