@@ -53,6 +53,10 @@ inline constexpr std::int16_t kNoJoint = 1000;
 inline constexpr double kInfiniteThrust = 1e20;     // an unbounded maximum thrust
 inline constexpr double kInfiniteThreshold = 9.9e19; // above this a thrust is infinite
 inline constexpr int kDomainRows = 100;
+// Cap on the steps of every bisection and golden section: far more than any
+// search needs to reach its precision (2^-400), so it only stops a search
+// whose precision is below the spacing of doubles at its values.
+inline constexpr int kMaxSearchSteps = 400;
 inline constexpr int kSurveyPoints = 21;
 
 // One record of 1.TMP (3286 bytes, 16 transfer groups) and, in archstab, the

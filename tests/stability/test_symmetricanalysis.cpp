@@ -194,3 +194,32 @@ TEST(SymmetricAnalysis, ArchAtAltitudeGivesTheSameThrusts) {
 
 }  // namespace
 }  // namespace karvo
+
+namespace karvo {
+namespace {
+
+// Ordinates so large (1e14) that the precision of the search on the crown
+// height (t0 / 4000) is below the spacing of doubles there: the search must
+// still end (without a cap on its steps it never reaches its precision).
+TEST(SymmetricAnalysis, SearchesEndAtAbsurdAltitudes) {
+    test::CircularArch a;
+    a.thickness = 2;
+    a.openingDegrees = 60;
+    a.voussoirs = 20;
+    auto run = test::quietRun();
+    test::buildCircularArch(*run, a);
+    GeometryFile& g = run->geometry;
+    for (int j = 0; j < 21; ++j) {
+        g.jointMid[kRight][j][1] += 1e14;
+        g.jointPoints[kRight][j][1] += 1e14;
+        g.jointPoints[kRight][j][3] += 1e14;
+    }
+    run->crown = crownData(g);
+    analyseSymmetric(*run);
+    EXPECT_EQ(run->results.tractionFound, 1);
+    EXPECT_GT(run->results.fm, 1);
+    EXPECT_TRUE(std::isfinite(run->results.fm));
+}
+
+}  // namespace
+}  // namespace karvo
