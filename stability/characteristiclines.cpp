@@ -142,7 +142,6 @@ void characteristicLines(StabilityRun& run) {
 
         if (w[n] >= 0) {
             if (n == 0) {
-                // The domain reaches the top of the interval.
                 // The domain reaches the top of the interval: ZMAX is
                 // there and is also the minimum-thrust line.
                 r.tractionLines[0] = {zhi, -1.0, b[0].hmin, b[0].hmax};

@@ -113,3 +113,57 @@ TEST(Archstab, MissingLoadFileIsAnInputError) {
 
 }  // namespace
 }  // namespace karvo
+
+namespace karvo {
+namespace {
+
+int runProgram(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// archgeo then archstab on every bundled example: both end normally and
+// 1.TMP holds one record per load case.
+TEST(Archstab, ChainOnTheExamples) {
+    const std::filesystem::path examples = std::filesystem::path(KARVO_SOURCE_DIR) / "examples";
+    int withCases = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+        if (entry.path().extension() != ".dat") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        test::ScratchDir dir("karvo_chain");
+        ASSERT_EQ(runProgram(std::string(KARVO_BINARY_DIR) + "/archgeo " + entry.path().string() +
+                             " > geo.txt 2>&1 < /dev/null"),
+                  0)
+            << fileText("geo.txt") << fileText("KARVO.TMP");
+        ASSERT_EQ(runArchstab(), 0) << fileText("console.txt") << fileText("KARVO.TMP");
+        RunHeader header;
+        readRunHeader(header, false, "3.TMP");
+        EXPECT_EQ(std::filesystem::file_size("1.TMP"), 3286u * static_cast<unsigned>(header.loadCaseCount));
+        if (header.loadCaseCount > 0) ++withCases;
+    }
+    EXPECT_GT(withCases, 0);
+}
+
+// The first case of the semicircular example (self weight and fill, both
+// symmetric): the domain's corners are the direct extremal lines.
+TEST(Archstab, SemicircleExampleFirstCase) {
+    test::ScratchDir dir("karvo_chain_semicircle");
+    const std::string data = std::string(KARVO_SOURCE_DIR) + "/examples/semicircle.dat";
+    ASSERT_EQ(runProgram(std::string(KARVO_BINARY_DIR) + "/archgeo " + data + " > geo.txt 2>&1 < /dev/null"), 0);
+    ASSERT_EQ(runArchstab(), 0);
+    BinaryReader in;
+    openBinaryFile(in, "1.TMP");
+    ResultsFile r;
+    readCaseResults(in, r);
+    closeBinaryFile(in);
+    EXPECT_EQ(r.directStable, 1);
+    EXPECT_EQ(r.tractionFound, 1);
+    EXPECT_GT(r.fm, 0);
+    EXPECT_NEAR(r.tractionLines[0][2], r.directLines[2], 1e-9 * r.directLines[2]);
+    EXPECT_NEAR(r.tractionLines[1][3], r.directLines[5], 1e-5 * r.directLines[5]);
+    EXPECT_LE(r.optimalLineSym[0], r.tractionLines[0][0]);
+    EXPECT_GE(r.optimalLineSym[0], r.tractionLines[1][0]);
+}
+
+}  // namespace
+}  // namespace karvo
