@@ -139,3 +139,65 @@ TEST(RestrictToCompressive, MinimumThrustBelowHcEverywhereKeepsTheCompressiveLin
 
 }  // namespace
 }  // namespace karvo
+
+namespace karvo {
+namespace {
+
+// FM is the inverse of the smallest line rate over the compressive lines of
+// the traction domain: a plain grid over (Z, H) finds nothing better than the
+// searches, and nothing much worse.
+TEST(RuptureCoefficient, NoLineOfTheDomainBeatsTheOptimalLine) {
+    struct Row {
+        double tOverR, opening;
+    } rows[] = {{0.12, 60}, {0.15, 90}, {0.3, 90}};
+    for (const Row& row : rows) {
+        auto run = test::quietRun();
+        test::CircularArch a;
+        a.thickness = row.tOverR * 10;
+        a.voussoirs = 30;
+        a.openingDegrees = row.opening;
+        a.strength = 100;
+        test::buildCircularArch(*run, a);
+        analyseSymmetric(*run);
+        const ResultsFile& r = run->results;
+        ASSERT_GT(r.fm, 0);
+        const double zmax = r.tractionLines[0][0], zmin = r.tractionLines[1][0];
+        double best = 1e300;
+        for (int i = 0; i <= 120; ++i) {
+            double Z = zmin + (zmax - zmin) * i / 120;
+            const double rho = 2 * (run->crown.zmid - Z) / run->crown.t0;
+            const ThrustBounds b = thrustBounds(*run, Z);
+            const double lo = std::max(b.hmin, r.minCompressiveThrust);
+            const double hi = b.hmax;
+            for (int k = 0; k <= 120; ++k) {
+                best = std::min(best, evaluateLine(*run, 31, lo + (hi - lo) * k / 120, rho, LineMode::search));
+            }
+        }
+        EXPECT_LE(1 / r.fm, best * (1 + 1e-9)) << row.tOverR << " " << row.opening;
+        EXPECT_GE(1 / r.fm, best * (1 - 0.01)) << row.tOverR << " " << row.opening;
+    }
+}
+
+// A shallow thick arch: below the crown extrados no extrados point lies
+// under the line, so the maximum thrust is unbounded at the bottom of the
+// domain (1e20, infinite flag) and the thrust search starts by doubling.
+TEST(RuptureCoefficient, UnboundedMaximumThrust) {
+    auto run = test::quietRun();
+    test::CircularArch a;
+    a.thickness = 3;
+    a.voussoirs = 20;
+    a.openingDegrees = 20;
+    a.strength = 100;
+    test::buildCircularArch(*run, a);
+    analyseSymmetric(*run);
+    const ResultsFile& r = run->results;
+    EXPECT_EQ(r.tractionLines[1][3], 1e20);
+    EXPECT_EQ(r.tractionLineFlags[1][1], 1);
+    EXPECT_EQ(run->domainHmax, 1e20);
+    EXPECT_GT(r.fm, 1);
+    EXPECT_LT(r.optimalLineSym[2], 1e6);
+    EXPECT_NEAR(evaluateLine(*run, 21, r.optimalLineSym[2], r.optimalLineSym[1], LineMode::search), 1 / r.fm, 1e-12);
+}
+
+}  // namespace
+}  // namespace karvo
