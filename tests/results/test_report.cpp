@@ -16,6 +16,8 @@ struct CourseCase {
     bool goesOn;
 };
 
+void PrintTo(const CourseCase& c, std::ostream* os) { *os << c.name; }
+
 // --- dissymmetric course of the calculation ----------------------------------
 
 class DissymmetricCourse : public ::testing::TestWithParam<CourseCase> {};
@@ -592,7 +594,7 @@ TEST(DiscreteDomain, FortyLinesPerPageBreakAfterTheRowThatReachesThirtySeven) {
         const int suite = findText(lines, "SUITE DU CALCUL DU DOMAINE DE STABILITE");
         const auto rows = domainRows(lines);
         ASSERT_EQ(rows.size(), 23u);
-        EXPECT_GT(suite, findText(lines, rows.back()));
+        ASSERT_GT(suite, findText(lines, rows.back()));
         EXPECT_EQ(lines[static_cast<std::size_t>(suite - 5)].substr(0, 1), "\f");
         EXPECT_TRUE(inOrder(lines, {"SUITE DU CALCUL DU DOMAINE DE STABILITE", "    " + std::string(26, '-'),
                                     "              COTE           POUSSEE MINIMALE    POUSSEE MAXIMALE",

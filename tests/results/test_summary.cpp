@@ -50,6 +50,8 @@ struct SlotCase {
     std::vector<std::string> marks;
 };
 
+void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
+
 class SlotFilling : public ::testing::TestWithParam<SlotCase> {};
 
 TEST_P(SlotFilling, WeakJointsThenSeparatorAndPossiblyWeakJoints) {
