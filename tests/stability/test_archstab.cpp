@@ -167,3 +167,67 @@ TEST(Archstab, SemicircleExampleFirstCase) {
 
 }  // namespace
 }  // namespace karvo
+
+namespace karvo {
+namespace {
+
+// The analysis is chosen per case: a symmetric arch under a load case that is
+// not symmetric, or an arch declared dissymmetric, goes to the dissymmetric
+// analysis, which leaves the symmetric fields as the earlier case left them.
+TEST(Archstab, SymmetricAnalysisOnlyForSymmetricArchLoadsAndStrengths) {
+    struct Row {
+        std::int16_t archSymmetry, loadSymmetric, strengthSymmetry;
+        bool symmetric;
+    } rows[] = {{1, 1, 1, true}, {1, 0, 1, false}, {2, 1, 1, false}, {1, 1, 2, false}};
+    for (const Row& row : rows) {
+        test::ScratchDir dir("karvo_archstab_choice");
+        test::CircularArch arch;
+        arch.thickness = 1.5;
+        arch.voussoirs = 20;
+        arch.strength = 500;
+        auto run = test::quietRun();
+        test::buildCircularArch(*run, arch);
+        run->geometry.archSymmetry = row.archSymmetry;
+        run->geometry.strengthSymmetry = row.strengthSymmetry;
+        run->geometry.strengthSymmetryAgain = row.strengthSymmetry;
+        writeGeometryFile(run->geometry, "9.TMP");
+        RunHeader header;
+        header.loadCaseCount = 2;
+        header.archSymmetry = row.archSymmetry;
+        header.strengthSymmetry = row.strengthSymmetry;
+        BinaryWriter h;
+        createBinaryFile(h, "3.TMP");
+        writeRunHeader(h, header);
+        closeBinaryFile(h);
+        BinaryWriter loads;
+        createBinaryFile(loads, "8.TMP");
+        // Case 1: self weight and point loads, symmetric; case 2: the plain
+        // self weight with the row's load flag (other direct lines if it is
+        // analysed symmetrically).
+        test::CircularArch heavy = arch;
+        heavy.pointLoads = {{3, 5.0}};
+        test::buildCircularArch(*run, heavy);
+        writeLoadCaseBlock(loads, run->loadCase);
+        test::buildCircularArch(*run, arch);
+        run->loadCase.loadSymmetric = row.loadSymmetric;
+        writeLoadCaseBlock(loads, run->loadCase);
+        closeBinaryFile(loads);
+
+        ASSERT_EQ(runArchstab(), 0) << fileText("console.txt");
+        BinaryReader in;
+        openBinaryFile(in, "1.TMP");
+        ResultsFile first, second;
+        readCaseResults(in, first);
+        readCaseResults(in, second);
+        closeBinaryFile(in);
+        const bool sameDirectLines = first.directLines == second.directLines;
+        if (row.archSymmetry == 1 && row.strengthSymmetry == 1) {
+            EXPECT_EQ(first.phaseReached, 3);
+        }
+        EXPECT_EQ(sameDirectLines, !row.symmetric)
+            << row.archSymmetry << " " << row.loadSymmetric << " " << row.strengthSymmetry;
+    }
+}
+
+}  // namespace
+}  // namespace karvo
