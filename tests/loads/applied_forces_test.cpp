@@ -4,10 +4,10 @@
 namespace karvo {
 namespace {
 
-using testing::DiagnosticsFrame;
-using testing::makeHalfArch;
-using testing::makeSlab;
-using testing::ScratchDir;
+using loadtest::DiagnosticsFrame;
+using loadtest::makeHalfArch;
+using loadtest::makeSlab;
+using loadtest::ScratchDir;
 
 // Flat extrados at level 5: E1..E5 at abscissas 0, 1, 2, 3, 4.
 HalfArch flat() { return makeSlab({0, 1, 2, 3, 4}, 5.0, 5, 1); }

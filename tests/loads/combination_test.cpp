@@ -5,11 +5,11 @@
 namespace karvo {
 namespace {
 
-using testing::DiagnosticsFrame;
-using testing::makeHalfArch;
-using testing::makeSlab;
-using testing::Point;
-using testing::ScratchDir;
+using loadtest::DiagnosticsFrame;
+using loadtest::makeHalfArch;
+using loadtest::makeSlab;
+using loadtest::Point;
+using loadtest::ScratchDir;
 
 // A circular ring, intrados radius 5, extrados radius 6, centre at the
 // origin, crown on the vertical axis: J joints, factor m, sub-points at the

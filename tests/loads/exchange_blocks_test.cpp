@@ -7,9 +7,9 @@
 namespace karvo {
 namespace {
 
-using testing::makeSlab;
-using testing::readWholeFile;
-using testing::ScratchDir;
+using loadtest::makeSlab;
+using loadtest::readWholeFile;
+using loadtest::ScratchDir;
 
 // Twelve joints, m = 1: twelve sub-points at abscissas 0, 0.01, 1, 2, ... 10.
 std::unique_ptr<ArchData> twelveJointArch(std::int16_t archSymmetry) {
@@ -227,7 +227,7 @@ TEST(ExchangeBlocks, ShortEffortsFileIsAnInputError) {
     writeEffortsBlock(out, *block);
     closeBinaryFile(out);
     std::string bytes = readWholeFile(dir.file("2.TMP"));
-    testing::writeWholeFile(dir.file("2.TMP"), bytes.substr(0, bytes.size() - 1));
+    loadtest::writeWholeFile(dir.file("2.TMP"), bytes.substr(0, bytes.size() - 1));
     BinaryReader in;
     openBinaryFile(in, dir.file("2.TMP"));
     EXPECT_THROW(readEffortsBlock(in, *block), InputError);

@@ -4,11 +4,11 @@
 namespace karvo {
 namespace {
 
-using testing::DiagnosticsFrame;
-using testing::makeSlab;
-using testing::readWholeFile;
-using testing::ScratchDir;
-using testing::writeWholeFile;
+using loadtest::DiagnosticsFrame;
+using loadtest::makeSlab;
+using loadtest::readWholeFile;
+using loadtest::ScratchDir;
+using loadtest::writeWholeFile;
 
 struct OpenData {
     OpenData(const ScratchDir& dir, const std::string& text) {

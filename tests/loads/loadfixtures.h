@@ -17,7 +17,7 @@
 
 #include "loads/loadcase.h"
 
-namespace karvo::testing {
+namespace karvo::loadtest {
 
 struct Point {
     double x;
@@ -105,4 +105,4 @@ struct DiagnosticsFrame {
     std::string name;
 };
 
-}  // namespace karvo::testing
+}  // namespace karvo::loadtest

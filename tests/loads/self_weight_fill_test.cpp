@@ -4,10 +4,10 @@
 namespace karvo {
 namespace {
 
-using testing::DiagnosticsFrame;
-using testing::makeHalfArch;
-using testing::Point;
-using testing::ScratchDir;
+using loadtest::DiagnosticsFrame;
+using loadtest::makeHalfArch;
+using loadtest::Point;
+using loadtest::ScratchDir;
 
 TEST(SelfWeight, RectangleOfDensityTwo) {
     const HalfArch h = makeHalfArch({{0, 1}, {1, 1}}, {{0, 0}, {1, 0}}, 2, 1);
