@@ -198,6 +198,26 @@ TEST(LineDetail, WideTableWithALowerZone) {
     EXPECT_EQ(run->report.line.largestRateJoint, 2);
 }
 
+// A dissymmetric line in the wide table: a joint whose lower zone is thinner
+// than 1e-10 counts as masonry only and keeps the 7-value row with a 4-digit
+// joint field.  With the same loads on both halves and V = 0, joints -2 and 2
+// have the same |T / N| and the same rate: the first in table order is kept.
+TEST(LineDetail, DissymmetricWideRowsAndTies) {
+    ScratchDir dir("linedetail_wide_dis");
+    auto run = listingRun();
+    buildSlab(*run, 3, 3, {2, 2}, {2, 2});
+    run->header.lowerZonePresent = 1;
+    run->geometry.lowerZoneThickness[kRight][1] = 1e-11;
+    run->geometry.lowerZoneStrength[kRight][1] = 5.0;
+    run->report.weakJointParameter = 3;
+    printLineDetailDissymmetric(*run, 3, 3, 0.0, 10.0, 0.0);
+    const auto lines = finishListing(*run);
+    EXPECT_EQ(lines[9], "    1    .100D+02   -.200D+01    .100D+01   -.200D+00    .200D+00    .125D+01    .100D+02");
+    EXPECT_EQ(lines[12], " GLISSEMENT              -2        .400D+00");
+    EXPECT_EQ(run->report.line.largestInclinationJoint, -2);
+    EXPECT_EQ(run->report.line.largestRateJoint, -2);
+}
+
 // The two-material balance stops the run with the numbers of archres.
 TEST(LineDetail, LowerZoneFaultsStopWithTheirOwnNumbers) {
     ScratchDir dir("linedetail_err");
