@@ -231,3 +231,29 @@ TEST(Archstab, SymmetricAnalysisOnlyForSymmetricArchLoadsAndStrengths) {
 
 }  // namespace
 }  // namespace karvo
+
+namespace karvo {
+namespace {
+
+// A thin circular arch (radius 10, 60 degrees per half, 20 voussoirs,
+// t/R = 0.0537124) under its weight and a vertical load of 30 over voussoir
+// 2: the direct lines find it stable and the domain is a sliver between two
+// scan points, which the search must find.
+TEST(Archstab, ThinDomainFromTheDataFile) {
+    test::ScratchDir dir("karvo_chain_thin");
+    const std::string data = std::string(KARVO_SOURCE_DIR) + "/tests/stability/data/thin_domain.dat";
+    ASSERT_EQ(runProgram(std::string(KARVO_BINARY_DIR) + "/archgeo " + data + " > geo.txt 2>&1 < /dev/null"), 0)
+        << fileText("geo.txt") << fileText("KARVO.TMP");
+    ASSERT_EQ(runArchstab(), 0);
+    BinaryReader in;
+    openBinaryFile(in, "1.TMP");
+    ResultsFile r;
+    readCaseResults(in, r);
+    closeBinaryFile(in);
+    EXPECT_EQ(r.directStable, 1);
+    EXPECT_EQ(r.tractionFound, 1);
+    EXPECT_GT(r.fm, 0);
+}
+
+}  // namespace
+}  // namespace karvo
