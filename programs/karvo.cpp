@@ -167,6 +167,12 @@ int main(int argc, char** argv) {
         }
     }
     writeListingCopy(workdir);
+    // The pictures are an extra: when they cannot be drawn the run's results
+    // stand all the same.
+    const int plotCode = runProgram(bin / "archplot", {}, workdir);
+    if (plotCode != 0) {
+        std::cout << "\narchplot stopped with code " << plotCode << "; the pictures were not drawn.\n";
+    }
     std::cout << "\n";
     printCaseSummary(std::cout, workdir);
     return 0;
