@@ -363,9 +363,7 @@ std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
     double y = drawingBottom + kMargin / 2 + 16;
     s += "<g class=\"legend\" font-size=\"14\">\n";
     if (p.linesDrawn) {
-        // The optimal line (the first) is drawn last, on top of the others.
-        for (auto it = p.lines.rbegin(); it != p.lines.rend(); ++it) {
-            const DrawnLine& line = *it;
+        for (const DrawnLine& line : p.lines) {
             s += "<line x1=\"" + number(kMargin) + "\" y1=\"" + number(y - 5) + "\" x2=\"" + number(kMargin + 30) +
                  "\" y2=\"" + number(y - 5) + "\" stroke=\"" + line.colour + "\" stroke-width=\"3\"/>\n";
             s += "<text x=\"" + number(kMargin + 40) + "\" y=\"" + number(y) + "\">" + xmlEscaped(line.label) +
@@ -410,6 +408,7 @@ std::string indexHtml(const RunHeader& header, const std::vector<CasePicture>& p
              xmlEscaped(p.caption) + "</td></tr>\n";
     }
     h += "</table>\n";
+    if (pictures.empty()) h += "<p>The data file holds no load case.</p>\n";
     for (const CasePicture& p : pictures) {
         const std::string name = caseSvgName(p.caseNumber);
         h += "<figure id=\"case-" + std::to_string(p.caseNumber) + "\">\n<img src=\"" + name + "\" alt=\"Load case " +

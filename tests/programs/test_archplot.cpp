@@ -292,6 +292,7 @@ TEST(ArchPlot, SymmetricCasesPicturesAreWellFormedAndTheCentresLieInTheJoints) {
     EXPECT_NE(text.find("POIDS PROPRE ET REMBLAI <SYM> & CO"), std::string::npos) << "title, escaped in the file";
     EXPECT_NE(text.find("FM = 2.7500"), std::string::npos) << text;
     EXPECT_NE(text.find("optimal line"), std::string::npos) << "legend";
+    EXPECT_LT(text.find("optimal line"), text.find("line of maximal crown height")) << "legend order";
 
     ASSERT_NO_THROW(doc = readXml(dir.read("case-02.svg")));
     EXPECT_TRUE(select(doc, "polyline", "thrust").empty()) << "no line in an unstable case";
@@ -422,6 +423,36 @@ TEST(ArchPlot, MissingOrShortExchangeFilesAreInputErrorsNamingTheFile) {
         EXPECT_EQ(runCommand(programPath("archplot") + " 2> err.txt"), 2);
         EXPECT_NE(dir.read("err.txt").find("9.TMP"), std::string::npos) << dir.read("err.txt");
     }
+}
+
+// The bundled example through the whole chain: karvo draws the pictures, and
+// in every picture with lines the pressure centres lie in their joints.
+TEST(ArchPlot, PicturesOfARealRunOfTheBundledExample) {
+    ScratchDir dir;
+    const std::string example = std::string(KARVO_SOURCE_DIR) + "/examples/semicircle.dat";
+    ASSERT_EQ(runCommand(programPath("karvo") + " " + example + " --workdir run > out.txt 2>&1"), 0)
+        << dir.read("out.txt");
+    EXPECT_NE(dir.read("out.txt").find("Pictures: "), std::string::npos) << dir.read("out.txt");
+    RunHeader header;
+    readRunHeader(header, true, "run/3.TMP");
+    ASSERT_GT(header.loadCaseCount, 0);
+    int withLines = 0;
+    for (int c = 1; c <= header.loadCaseCount; ++c) {
+        const std::string name = "run/" + caseSvgName(c);
+        ASSERT_TRUE(dir.exists(name)) << name;
+        std::vector<XmlElement> doc;
+        ASSERT_NO_THROW(doc = readXml(dir.read(name))) << name;
+        const std::size_t joints = select(doc, "line", "joint").size();
+        EXPECT_EQ(joints, static_cast<std::size_t>(header.jointCountRight + header.jointCountLeft - 1)) << name;
+        if (select(doc, "polyline", "thrust").empty()) continue;
+        ++withLines;
+        for (const char* line : {"optimal", "zmax", "zmin"}) {
+            if (select(doc, "polyline", "thrust", line).empty()) continue;
+            EXPECT_EQ(checkCentresInsideJoints(doc, line), static_cast<int>(joints)) << name << " " << line;
+        }
+    }
+    EXPECT_GT(withLines, 0) << "the example has a stable case";
+    EXPECT_NE(dir.read("run/index.html").find(caseSvgName(header.loadCaseCount)), std::string::npos);
 }
 
 // Headless Chromium opens the page and its screenshot shows the pictures.
