@@ -54,6 +54,10 @@ const char* const kHelp =
     "  FM = 0       unstable in traction (no line of thrust stays inside the arch)\n"
     "It names the most unfavourable case and gives the paths of the listing (0.TMP,\n"
     "and listing.txt, its UTF-8 copy), of the recap 7.TMP and of the pictures.\n"
+    "The pictures are drawn by archplot after archres: one SVG per load case\n"
+    "(case-01.svg, ...) with the arch to scale and its lines of thrust, and\n"
+    "index.html, which lists the cases with their FM and shows the pictures.\n"
+    "When archplot fails, karvo says so and the results of the chain stand.\n"
     "Exit code: 0 at a normal end.\n";
 
 [[noreturn]] void usage(const std::string& message) {
