@@ -455,6 +455,26 @@ TEST(ArchPlot, PicturesOfARealRunOfTheBundledExample) {
     EXPECT_NE(dir.read("run/index.html").find(caseSvgName(header.loadCaseCount)), std::string::npos);
 }
 
+// A failing archplot is reported and the chain's results stand: karvo still
+// ends with 0 and prints its summary.  The programs are copied beside a
+// stand-in archplot that fails.
+TEST(ArchPlot, KarvoKeepsTheChainResultWhenThePicturesFail) {
+    ScratchDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directory("bin");
+    for (const char* program : {"karvo", "archgeo", "archstab", "archres"}) {
+        fs::copy_file(programPath(program), fs::path("bin") / program);
+    }
+    dir.write("bin/archplot", "#!/bin/sh\nexit 3\n");
+    fs::permissions("bin/archplot", fs::perms::owner_all);
+    const std::string example = std::string(KARVO_SOURCE_DIR) + "/examples/semicircle.dat";
+    ASSERT_EQ(runCommand("bin/karvo " + example + " --workdir run > out.txt 2>&1"), 0) << dir.read("out.txt");
+    const std::string out = dir.read("out.txt");
+    EXPECT_NE(out.find("archplot stopped with code 3; the pictures were not drawn."), std::string::npos) << out;
+    EXPECT_NE(out.find("Most unfavourable case"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Pictures: "), std::string::npos) << out;
+}
+
 // Headless Chromium opens the page and its screenshot shows the pictures.
 TEST(ArchPlot, IndexPageRendersInHeadlessChromium) {
     const char* chromium = "/usr/bin/chromium";
