@@ -257,3 +257,71 @@ TEST(Archstab, ThinDomainFromTheDataFile) {
 
 }  // namespace
 }  // namespace karvo
+
+namespace karvo {
+namespace {
+
+// On every symmetric case of the bundled examples, two routes through the
+// data of archgeo agree: the traction domain (built from the accumulated
+// loads and the joint end points) is found whenever a plain grid of lines
+// checked joint by joint with the resolved joint efforts finds a line inside
+// every joint, and the optimal line it leads to is inside every joint.
+TEST(Archstab, TractionDomainAgreesWithTheJointEfforts) {
+    const std::filesystem::path examples = std::filesystem::path(KARVO_SOURCE_DIR) / "examples";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+        if (entry.path().extension() != ".dat") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        test::ScratchDir dir("karvo_chain_efforts");
+        ASSERT_EQ(runProgram(std::string(KARVO_BINARY_DIR) + "/archgeo " + entry.path().string() +
+                             " > geo.txt 2>&1 < /dev/null"),
+                  0);
+        ASSERT_EQ(runArchstab(), 0);
+        auto run = test::quietRun();
+        readGeometryFile(run->geometry, "9.TMP");
+        readRunHeader(run->header, false, "3.TMP");
+        run->crown = crownData(run->geometry);
+        BinaryReader loads, results;
+        openBinaryFile(loads, "8.TMP");
+        openBinaryFile(results, "1.TMP");
+        const GeometryFile& g = run->geometry;
+        const int nj = g.jointCount[kRight];
+        const CrownData& c = run->crown;
+        for (int n = 0; n < run->header.loadCaseCount; ++n) {
+            readLoadCaseBlock(loads, run->loadCase);
+            ResultsFile r;
+            readCaseResults(results, r);
+            if (g.archSymmetry != 1 || g.strengthSymmetryAgain != 1 || run->loadCase.loadSymmetric != 1) continue;
+            const VoussoirLoads& l = run->loadCase.loads[kRight];
+            // Worst margin 1 - |rho| over the joints (-1 when a joint is not compressed).
+            auto margin = [&](double Z, double H) {
+                double worst = 1 - std::fabs(2 * (c.zmid - Z) / c.t0);
+                for (int j = 1; j < nj; ++j) {
+                    const JointForces f = jointForces(g, l, kRight, j, H, 0.0, Z);
+                    worst = f.N > 0 ? std::min(worst, 1 - std::fabs(f.rho)) : -1;
+                    if (worst < 0) break;
+                }
+                return worst;
+            };
+            const double scale = std::fabs(l.cumulatedLoads[nj - 2][0]) + std::fabs(l.cumulatedLoads[nj - 2][1]);
+            bool inside = false;
+            for (int i = 1; i < 60 && !inside; ++i) {
+                const double Z = c.Zint + (c.Zext - c.Zint) * i / 60;
+                for (int k = 1; k <= 400 && !inside; ++k) inside = margin(Z, 3 * scale * k / 400) >= 0;
+            }
+            if (inside) {
+                EXPECT_EQ(r.tractionFound, 1) << "case " << n + 1;
+            }
+            if (r.tractionFound == 1 && r.fm > 0) {
+                EXPECT_GE(margin(r.optimalLineSym[0], r.optimalLineSym[2]), -1e-9) << "case " << n + 1;
+            }
+            ++checked;
+        }
+        closeBinaryFile(loads);
+        closeBinaryFile(results);
+    }
+    EXPECT_GT(checked, 3);
+}
+
+}  // namespace
+}  // namespace karvo
