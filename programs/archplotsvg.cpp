@@ -222,9 +222,9 @@ CasePicture describeCase(const RunHeader& header, const GeometryFile& g, const L
             return p;
         }
         if (r.vIntervalError != 0) {
-            // The search stopped before FM was set: the field is not this case's.
-            p.fmText = "not determined";
-            p.caption = "The search of the optimal line stopped on an empty interval of vertical thrust.";
+            // The search stopped before it found an optimal line: no line to draw.
+            p.caption = "Unstable: the search of the optimal line stopped on an empty interval of vertical "
+                        "thrust.";
             return p;
         }
         if (!(r.fm > 0.0)) {
