@@ -37,9 +37,11 @@ void openBinaryFile(BinaryReader& file, const std::string& name) {
     if (file.handle == nullptr) failInput("cannot open the file " + name + " (it must have been written by the previous program)");
 }
 
-void closeBinaryFile(BinaryWriter& file) {
-    if (file.handle != nullptr) std::fclose(file.handle);
+bool closeBinaryFile(BinaryWriter& file) {
+    bool ok = true;
+    if (file.handle != nullptr && std::fclose(file.handle) != 0) ok = false;
     file.handle = nullptr;
+    return ok;
 }
 
 void closeBinaryFile(BinaryReader& file) {

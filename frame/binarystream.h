@@ -25,7 +25,8 @@ struct BinaryReader {
 void createBinaryFile(BinaryWriter& file, const std::string& name);
 // Opens an existing file for reading; a missing file is an input error naming it.
 void openBinaryFile(BinaryReader& file, const std::string& name);
-void closeBinaryFile(BinaryWriter& file);
+// Closes a written file; false when the close failed (data not all on disk).
+bool closeBinaryFile(BinaryWriter& file);
 void closeBinaryFile(BinaryReader& file);
 
 void putInt16(BinaryWriter& file, std::int16_t value);

@@ -100,7 +100,7 @@ void writeGeometryFile(const GeometryFile& g, const std::string& fileName) {
             putReal(f, (*table)[kLeft][k]);
         }
     }
-    closeBinaryFile(f);
+    if (!closeBinaryFile(f)) failInput("cannot write the file " + fileName + " (disk full or not writable)");
 }
 
 namespace {

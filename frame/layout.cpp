@@ -414,7 +414,9 @@ std::string formatLayout(std::string_view layout, std::initializer_list<LayoutVa
 
 void writeLayout(TextFile& file, std::string_view layout, const LayoutValue* values, std::size_t count) {
     std::string text = formatLayout(layout, values, count, file.lineOpen, file.openLine);
-    if (file.handle != nullptr) std::fwrite(text.data(), 1, text.size(), file.handle);
+    if (file.handle != nullptr && std::fwrite(text.data(), 1, text.size(), file.handle) != text.size()) {
+        file.writeFailed = true;
+    }
 }
 
 void writeLayout(TextFile& file, std::string_view layout, std::initializer_list<LayoutValue> values) {
@@ -425,6 +427,7 @@ bool openTextFile(TextFile& file, const std::string& name) {
     closeTextFile(file);
     file.name = name;
     file.handle = std::fopen(name.c_str(), "wb");
+    file.writeFailed = false;
     file.lineOpen = false;
     file.openLine.clear();
     return file.handle != nullptr;
@@ -434,19 +437,23 @@ bool appendTextFile(TextFile& file, const std::string& name) {
     closeTextFile(file);
     file.name = name;
     file.handle = std::fopen(name.c_str(), "ab");
+    file.writeFailed = false;
     file.lineOpen = false;
     file.openLine.clear();
     return file.handle != nullptr;
 }
 
-void closeTextFile(TextFile& file) {
+bool closeTextFile(TextFile& file) {
+    bool ok = !file.writeFailed;
     if (file.handle != nullptr) {
-        if (file.lineOpen) std::fwrite("\r\n", 1, 2, file.handle);
-        std::fclose(file.handle);
+        if (file.lineOpen && std::fwrite("\r\n", 1, 2, file.handle) != 2) ok = false;
+        if (std::fclose(file.handle) != 0) ok = false;
         file.handle = nullptr;
     }
     file.lineOpen = false;
     file.openLine.clear();
+    file.writeFailed = false;
+    return ok;
 }
 
 }  // namespace karvo

@@ -50,6 +50,7 @@ struct TextFile {
     std::string name;
     bool lineOpen = false;     // the last layout ended with $
     std::string openLine;      // text of the open line, kept for Tn positioning
+    bool writeFailed = false;  // a write did not go through (disk full, not writable)
 };
 
 // Formats one layout.  `lineOpen`/`openLine` carry a line left open by $
@@ -72,6 +73,8 @@ std::string formatText(std::string_view value, int width);
 bool openTextFile(TextFile& file, const std::string& name);
 // Opens a text file for appending at its end.
 bool appendTextFile(TextFile& file, const std::string& name);
-void closeTextFile(TextFile& file);
+// Closes the file; false when a write or the close itself failed, so that a
+// normal end can tell the engineer that the file is incomplete.
+bool closeTextFile(TextFile& file);
 
 }  // namespace karvo

@@ -11,13 +11,16 @@ using namespace karvo;
 
 namespace {
 
-void closeFiles(GeoRun& run) {
-    closeTextFile(run.frame.diagnostics);
-    closeTextFile(run.frame.listing);
-    closeBinaryFile(run.loadCaseFile);
-    closeBinaryFile(run.runHeaderFile);
-    closeBinaryFile(run.effortsFile);
+// Closes the files in the run frame's order; false when one of the written
+// files did not reach the disk whole.
+bool closeFiles(GeoRun& run) {
+    bool ok = closeTextFile(run.frame.diagnostics);
+    ok = closeTextFile(run.frame.listing) && ok;
+    ok = closeBinaryFile(run.loadCaseFile) && ok;
+    ok = closeBinaryFile(run.runHeaderFile) && ok;
+    ok = closeBinaryFile(run.effortsFile) && ok;
     closeDataFile(run.reader);
+    return ok;
 }
 
 int runArchgeo(GeoRun& run) {
@@ -48,7 +51,7 @@ int runArchgeo(GeoRun& run) {
     RunHeader header;
     makeRunHeader(run, *loads, header);
     writeRunHeader(run.runHeaderFile, header);
-    closeFiles(run);
+    if (!closeFiles(run)) failInput("the listing or an exchange file could not be written completely (disk full or not writable)");
     return kNormalEnd;
 }
 

@@ -193,3 +193,21 @@ TEST(Console, CodePage437BoxDegreeAndProgressMarkBecomeUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunFrame, AFullDiskIsReportedAtTheClose) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+    TextFile listing;
+    ASSERT_TRUE(openTextFile(listing, "/dev/full"));
+    writeLayout(listing, R"("A LINE THAT CANNOT BE WRITTEN")");
+    EXPECT_FALSE(closeTextFile(listing));
+    BinaryWriter binary;
+    createBinaryFile(binary, "/dev/full");
+    putReal(binary, 1.0);
+    EXPECT_FALSE(closeBinaryFile(binary));
+    GeometryFile g;
+    EXPECT_THROW(writeGeometryFile(g, "/dev/full"), InputError);
+}
+
+}  // namespace
