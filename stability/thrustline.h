@@ -23,6 +23,7 @@
 #include "frame/exchangefiles.h"
 #include "frame/runframe.h"
 #include "loads/loadcase.h"
+#include "stability/dissymmetric.h"
 
 namespace karvo {
 
@@ -168,6 +169,9 @@ struct StabilityRun {
     double domainHmax = 0.0;   // HMAX of the traction domain
     bool stableInTraction = false;
     bool feasibilityOnly = false;
+
+    // Dissymmetric analysis work, per load case.
+    DissymmetricWork dissym;
 };
 
 // One progress mark of the case box (when the console is used).

@@ -39,3 +39,25 @@ TEST(SymmetricAnalysis, AllocatesNothing) {
 
 }  // namespace
 }  // namespace karvo
+
+namespace karvo {
+namespace {
+
+TEST(DissymmetricAnalysis, AllocatesNothing) {
+    auto run = test::quietRun();
+    test::CircularArch arch;
+    arch.thickness = 1.5;
+    arch.voussoirs = 199;
+    arch.strength = 130;
+    test::buildCircularArch(*run, arch);
+    run->loadCase.loadSymmetric = 2;
+    const long before = allocations.load();
+    analyseDissymmetric(*run);
+    const long after = allocations.load();
+    EXPECT_EQ(run->results.dissymProgress, 6);
+    EXPECT_GT(run->results.fm, 1);
+    EXPECT_EQ(after - before, 0);
+}
+
+}  // namespace
+}  // namespace karvo

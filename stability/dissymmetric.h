@@ -1,0 +1,117 @@
+// Stability of an arch whose halves, strengths or loads differ: a line of
+// thrust then has three parameters at the crown (height Z, horizontal thrust
+// H, vertical thrust V) and both half-arches are checked together.
+//
+// DissymmetricWork is the part of archstab's run state that only this
+// analysis uses: the case's joint end points and load moments in the frame of
+// the whole arch (crown at abscissa 0, the left half mirrored) and the
+// crown-height interval of its searches.  The results go to the ResultsFile
+// fields of the run state.  Nothing here allocates.
+//
+// Index rule: C++ index = the 1-based number minus 1.  Positions of the
+// combined joint sequence: index p = position - 1; index 0 .. NJL-2 are the
+// left joints from the springing up to joint 1, index NJL-1 is the crown
+// joint (skipped by the bound computations), index NJL .. NT-1 are the right
+// joints 1 .. NJR-1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "frame/exchangefiles.h"
+
+namespace karvo {
+
+struct StabilityRun;
+
+inline constexpr int kCombinedPositions = 2 * kJointEntries - 1;  // 401
+
+struct DissymmetricWork {
+    int positions = 0;  // NT = NJL + NJR - 1
+    // End points of each position (left abscissas negated) and the moments
+    // of the loads above the joint about them (the line (Z, H, V) passes
+    // through a point when H (Z - y) + V x + G = 0).
+    std::array<double, kCombinedPositions> xe{}, ye{}, xi{}, yi{}, ge{}, gi{};
+    // Running sums of the applied loads from the crown, per side, index =
+    // joint number: the voussoirs between the crown and that joint.
+    std::array<std::array<double, kJointEntries>, 2> sumH{}, sumV{}, sumM{};
+    // Crown-height interval found by the domain search, narrowed by the FM
+    // search.
+    double zmin = 0.0;
+    double zmax = 0.0;
+};
+
+// Thrust bounds at one crown height.
+struct DissymmetricBounds {
+    double hmin = 0.0;
+    double vmin = 0.0;
+    std::int16_t lowerCategory = 0;  // 0 none, 1 intrados pair across the crown, 2, 3, 4
+    double hmax = 1e20;
+    double vmax = 0.0;
+    std::int16_t upperCategory = 4;  // 1 extrados pair across the crown, 2, 3, 4 none
+};
+
+// Rows of the characteristic-line table (index = row - 1).
+enum CharacteristicRow : int {
+    kRowAboveZmax = 0,  // empty end of the ZMAX bisection
+    kRowZmaxInside,     // non-empty end of the ZMAX bisection
+    kRowZmax,
+    kRowBelowZmin,      // empty end of the ZMIN bisection
+    kRowZminInside,     // non-empty end of the ZMIN bisection
+    kRowZmin,
+    kRowHmin,
+    kRowHmax,
+};
+
+struct VInterval {
+    double lo = -1e20;
+    double hi = 1e20;
+};
+struct VRange {
+    double lo = 0.0;
+    double hi = 0.0;
+    double width = 0.0;  // hi - lo; negative when no V suits
+};
+struct HRange {
+    double lo = 0.0;
+    double hi = 0.0;
+    double margin = 0.0;  // > 0 when some H of [lo, hi] keeps a V interval
+    DissymmetricBounds bounds;
+};
+// Best line found by an inner search.
+struct LineChoice {
+    double rate = 0.0;
+    double H = 0.0;
+    double V = 0.0;
+};
+
+// Line rate of the line (rho0, H, V) over both half-arches, from the left
+// springing over the crown to the right springing; capped at 1e10.  Leaves
+// the last joint's values and the line rate in run.results.
+double evaluateDissymmetricLine(StabilityRun& run, int rightJointCount, int leftJointCount, double rho0,
+                                double H, double V);
+
+// Fills run.dissym for the current case.
+void dissymmetricLoadMoments(StabilityRun& run);
+DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double Z);
+// The search of the characteristic lines of the traction domain; fills the
+// domain fields of run.results and run.dissym.zmin, run.dissym.zmax.
+void dissymmetricDomain(StabilityRun& run);
+
+VInterval compressiveVRange(const StabilityRun& run, double H);
+VInterval tractionVRange(const StabilityRun& run, double Z, double H);
+VRange vRange(const StabilityRun& run, double Z, double H);
+HRange compressiveHRange(const StabilityRun& run, double Z);
+// Narrows [zmin, zmax] to the compressive crown heights; compressionStable
+// = 0 and FM = 0 when there is none.
+void restrictZToCompressive(StabilityRun& run);
+// The inner searches.  An empty V interval sets results.vIntervalError, which
+// stops every enclosing search; the returned choice is then meaningless.
+LineChoice bestV(StabilityRun& run, double Z, double H);
+LineChoice bestH(StabilityRun& run, double Z);
+// The FM search on [zmin, zmax].  FM = 0 when no crown height gives a
+// compressive line, and also when the search stops on an empty V interval
+// (an analysis that could not finish must not report a safe arch).
+void dissymmetricFM(StabilityRun& run);
+
+}  // namespace karvo

@@ -1,0 +1,295 @@
+// The compression criterion and FM of the dissymmetric analysis, and the
+// analysis of a case as a whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "test_dissym_fixture.h"
+
+namespace karvo::test {
+namespace {
+
+// Interval of V on which f0 + V f1 >= 0 holds for every (f0, f1) given.
+struct Interval {
+    double lo = -1e20, hi = 1e20;
+    void keepNonNegative(double f0, double f1) {
+        if (f1 > 0) lo = std::max(lo, -f0 / f1);
+        if (f1 < 0) hi = std::min(hi, -f0 / f1);
+    }
+};
+
+// N, M and t of every joint but the crown as linear functions of V.
+template <class Visit>
+void forEachJoint(StabilityRun& run, double z, double H, Visit visit) {
+    for (int side = 0; side < 2; ++side) {
+        for (int e = 1; e < run.geometry.jointCount[side]; ++e) {
+            const JointForces f0 = jointForces(run.geometry, run.loadCase.loads[side], Side(side), e, H, 0.0, z);
+            const JointForces f1 = jointForces(run.geometry, run.loadCase.loads[side], Side(side), e, H, 1.0, z);
+            visit(f0.N, f1.N - f0.N, f0.M, f1.M - f0.M, f0.t);
+        }
+    }
+}
+
+std::unique_ptr<StabilityRun> loadedArch(const CircularArch& a) {
+    auto run = quietRun();
+    buildCircularArch(*run, a);
+    addOneSidedLoad(*run, a, kRight, a.voussoirs / 3, 3.0);
+    addOneSidedLoad(*run, a, kLeft, a.voussoirs / 2, 0.5, 0.8);
+    dissymmetricLoadMoments(*run);
+    return run;
+}
+
+TEST(DissymmetricVRanges, RangesAreThoseOfTheJointForces) {
+    CircularArch a;
+    a.voussoirs = 24;
+    a.thickness = 2.0;
+    auto run = loadedArch(a);
+    const CrownData& c = run->crown;
+    for (const double f : {0.2, 0.5, 0.8}) {
+        for (const double H : {7.0, 10.0, 14.0}) {
+            const double z = c.Zext - f * c.t0;
+            SCOPED_TRACE(::testing::Message() << "z " << z << " H " << H);
+            // Compressed joints: N >= 0.
+            Interval compressed;
+            // Pressure centre between the end points: N t - 2M >= 0 and N t + 2M >= 0.
+            Interval inside;
+            forEachJoint(*run, z, H, [&](double n0, double n1, double m0, double m1, double t) {
+                compressed.keepNonNegative(n0, n1);
+                inside.keepNonNegative(n0 * t - 2 * m0, n1 * t - 2 * m1);
+                inside.keepNonNegative(n0 * t + 2 * m0, n1 * t + 2 * m1);
+            });
+            const VInterval cv = compressiveVRange(*run, H);
+            EXPECT_NEAR(cv.lo, compressed.lo, 1e-9 * (1 + std::fabs(cv.lo)));
+            EXPECT_NEAR(cv.hi, compressed.hi, 1e-9 * (1 + std::fabs(cv.hi)));
+            const VRange vr = vRange(*run, z, H);
+            // Where both criteria leave a V the traction range is the
+            // inside range (the two differ only for lines in tension).
+            if (inside.lo <= inside.hi && compressed.lo <= inside.lo && inside.hi <= compressed.hi) {
+                const VInterval tv = tractionVRange(*run, z, H);
+                EXPECT_NEAR(tv.lo, inside.lo, 1e-9 * (1 + std::fabs(tv.lo)));
+                EXPECT_NEAR(tv.hi, inside.hi, 1e-9 * (1 + std::fabs(tv.hi)));
+                EXPECT_NEAR(vr.width, inside.hi - inside.lo, 1e-9 * (1 + std::fabs(vr.width)));
+            } else {
+                EXPECT_LT(vr.width, 1e-9);
+            }
+        }
+    }
+}
+
+TEST(DissymmetricVRanges, TheBestVerticalThrustIsTheBestLineAtZAndH) {
+    CircularArch a;
+    a.voussoirs = 24;
+    a.thickness = 2.0;
+    a.strength = 50;
+    auto run = loadedArch(a);
+    const CrownData& c = run->crown;
+    const double z = c.zmid + 0.1 * c.t0;
+    const DissymmetricBounds b = dissymmetricBounds(*run, z);
+    const double H = (b.hmin + b.hmax) / 2;
+    const VRange vr = vRange(*run, z, H);
+    ASSERT_GT(vr.width, 0);
+    const LineChoice best = bestV(*run, z, H);
+    EXPECT_EQ(run->results.vIntervalError, 0);
+    EXPECT_EQ(best.H, H);
+    EXPECT_GE(best.V, vr.lo);
+    EXPECT_LE(best.V, vr.hi);
+    // No V of a fine survey does better than the search, beyond its
+    // precision of 1/75 of the interval's scale.
+    const double rho = 2 * (c.zmid - z) / c.t0;
+    double surveyed = 1e300;
+    for (int k = 0; k <= 400; ++k) {
+        const double V = vr.lo + (vr.hi - vr.lo) * k / 400;
+        surveyed = std::min(surveyed, evaluateDissymmetricLine(*run, 25, 25, rho, H, V));
+    }
+    EXPECT_LE(best.rate, surveyed * 1.02);
+    EXPECT_EQ(evaluateDissymmetricLine(*run, 25, 25, rho, H, best.V), best.rate);
+}
+
+TEST(DissymmetricVRanges, AnEmptyVIntervalStopsTheSearch) {
+    CircularArch a;
+    a.voussoirs = 24;
+    auto run = loadedArch(a);
+    const double z = run->crown.zmid;
+    const DissymmetricBounds b = dissymmetricBounds(*run, z);
+    // Below the smallest thrust of the domain no line passes inside every joint.
+    run->results.vIntervalError = 0;
+    bestV(*run, z, b.hmin * 0.5);
+    EXPECT_EQ(run->results.vIntervalError, 1);
+}
+
+// The dissymmetric analysis of the current case.
+void analyse(StabilityRun& run) {
+    run.results = ResultsFile{};
+    analyseDissymmetric(run);
+}
+
+TEST(DissymmetricAnalysis, TheOptimalLineIsACompressedLineInsideEveryJoint) {
+    CircularArch a;
+    a.voussoirs = 30;
+    a.thickness = 1.8;
+    a.strength = 80;
+    auto run = loadedArch(a);
+    analyse(*run);
+    const ResultsFile& r = run->results;
+    ASSERT_EQ(r.dissymTractionFound, 1);
+    ASSERT_EQ(r.dissymProgress, 6);
+    ASSERT_EQ(r.compressionStable, 1);
+    ASSERT_EQ(r.vIntervalError, 0);
+    EXPECT_EQ(r.phaseReached, 4);
+    ASSERT_GT(r.fm, 0);
+    const auto& opt = r.optimalLineDissym;
+    const CrownData& c = run->crown;
+    EXPECT_DOUBLE_EQ(opt[1], 2 * (c.zmid - opt[0]) / c.t0);
+    EXPECT_GE(opt[0], r.characteristicLines[kRowZmin][0] - c.t0 / 240);
+    EXPECT_LE(opt[0], r.characteristicLines[kRowZmax][0] + c.t0 / 240);
+    // FM is the inverse of the rate of the optimal line.
+    const double rate = evaluateDissymmetricLine(*run, 31, 31, opt[1], opt[2], opt[3]);
+    EXPECT_NEAR(r.fm, 1 / rate, 1e-12 * r.fm);
+    int joints = 0;
+    forEachJoint(*run, c.zmid - opt[1] * c.t0 / 2, opt[2], [&](double n0, double n1, double m0, double m1, double t) {
+        const double N = n0 + opt[3] * n1, M = m0 + opt[3] * m1;
+        EXPECT_GT(N, 0);
+        EXPECT_LE(std::fabs(2 * M / (N * t)), 1 + 1e-9);
+        ++joints;
+    });
+    EXPECT_EQ(joints, 60);
+    // The characteristic lines lie in the domain and in order of height.
+    for (const int row : {kRowZmax, kRowZmin, kRowHmin, kRowHmax}) {
+        const auto& line = r.characteristicLines[row];
+        EXPECT_LE(line[2], line[4]) << "row " << row + 1;
+    }
+    EXPECT_GT(r.characteristicLines[kRowZmax][0], r.characteristicLines[kRowZmin][0]);
+    EXPECT_LE(r.characteristicLines[kRowHmin][2], r.characteristicLines[kRowZmax][2]);
+    EXPECT_GE(r.characteristicLines[kRowHmax][4], r.characteristicLines[kRowZmin][4]);
+}
+
+TEST(DissymmetricAnalysis, OnASymmetricCaseItFindsTheSymmetricLine) {
+    // Forced on a symmetric arch under a symmetric load, the analysis of both
+    // halves must find no vertical thrust at the crown and the FM of the
+    // one-half analysis.  Not to the last digit: the dissymmetric search
+    // stops its thrust search at 1/75 of the thrust (the symmetric one at
+    // 1/100000), while the compressive thrusts at a crown height span only a
+    // few per cent of it, so the line rate it finds at each crown height is
+    // coarser and its FM somewhat lower (within 8 % below on these arches,
+    // never above).
+    struct Case {
+        double thickness;
+        double pointLoad;
+    };
+    for (const Case c : {Case{1.5, 0.0}, Case{1.5, 3.0}, Case{2.0, 0.0}, Case{2.0, 3.0}, Case{3.0, 3.0}}) {
+        SCOPED_TRACE(::testing::Message() << "t " << c.thickness << " P " << c.pointLoad);
+        CircularArch a;
+        a.voussoirs = 60;
+        a.thickness = c.thickness;
+        a.strength = 100;
+        if (c.pointLoad > 0) a.pointLoads = {{20, c.pointLoad}};
+        auto symmetric = quietRun();
+        buildCircularArch(*symmetric, a);
+        symmetric->results = ResultsFile{};
+        analyseSymmetric(*symmetric);
+        auto both = quietRun();
+        buildCircularArch(*both, a);
+        analyse(*both);
+        const double fmSym = symmetric->results.fm;
+        const double fmBoth = both->results.fm;
+        ASSERT_GT(fmSym, 0);
+        EXPECT_EQ(both->results.vIntervalError, 0);
+        EXPECT_LE(fmBoth, fmSym * (1 + 1e-6));
+        EXPECT_GE(fmBoth, fmSym * 0.92);
+        const auto& line = both->results.optimalLineDissym;
+        EXPECT_LE(std::fabs(line[3]), 1e-9 * line[2]);  // V
+        EXPECT_NEAR(line[0], symmetric->results.optimalLineSym[0], 0.01 * both->crown.t0);
+        EXPECT_NEAR(line[2], symmetric->results.optimalLineSym[2], 0.02 * line[2]);
+    }
+}
+
+TEST(DissymmetricAnalysis, LimitThicknessOfTheSemicircularArch) {
+    // Under self weight alone the continuous semicircular arch needs a
+    // thickness of about 0.1075 times its radius; the analysis of both
+    // halves must find the same limit as the arch is symmetric.
+    struct Case {
+        double thickness;
+        int found;
+    };
+    for (const Case c : {Case{1.2, 1}, Case{1.0, 0}}) {
+        CircularArch a;
+        a.voussoirs = 60;
+        a.thickness = c.thickness;
+        auto run = quietRun();
+        buildCircularArch(*run, a);
+        analyse(*run);
+        EXPECT_EQ(run->results.dissymTractionFound, c.found) << "t/R " << c.thickness / a.radius;
+        if (c.found == 0) {
+            EXPECT_EQ(run->results.fm, 0.0);
+            EXPECT_EQ(run->results.phaseReached, 3);
+        } else {
+            EXPECT_GT(run->results.fm, 0.0);
+        }
+    }
+}
+
+TEST(DissymmetricAnalysis, ADomainReachingTheCrownExtrados) {
+    // A thick arch: lines at the crown extrados are inside the domain, so
+    // ZMAX is the crown extrados itself, found without bisection.
+    CircularArch a;
+    a.voussoirs = 40;
+    a.thickness = 3.0;
+    auto run = loadedArch(a);
+    analyse(*run);
+    const ResultsFile& r = run->results;
+    ASSERT_EQ(r.dissymTractionFound, 1);
+    EXPECT_EQ(r.characteristicLines[kRowZmax][0], run->crown.Zext);
+    EXPECT_EQ(r.characteristicLines[kRowZmax][1], -1.0);
+    for (int column = 0; column < 6; ++column) {
+        EXPECT_EQ(r.characteristicLines[kRowAboveZmax][column], 0.0);
+        EXPECT_EQ(r.characteristicLines[kRowZmaxInside][column], 0.0);
+    }
+    EXPECT_EQ(r.dissymProgress, 6);
+}
+
+TEST(DissymmetricAnalysis, APointLoadOnOneHalfAndItsPosition) {
+    // A point load on the right half-arch of a semicircular arch: placed
+    // next to the crown it bends the line most; moved towards the springing
+    // it goes more and more directly into the support, the line of the self
+    // weight comes back and FM rises towards the unloaded arch's.  The
+    // vertical thrust at the crown carries about half of a load placed next
+    // to the crown to the other half, and almost nothing of a load near the
+    // springing.
+    CircularArch a;
+    a.voussoirs = 60;
+    a.thickness = 1.5;
+    a.strength = 100;
+    auto unloaded = quietRun();
+    buildCircularArch(*unloaded, a);
+    analyse(*unloaded);
+    const double fmUnloaded = unloaded->results.fm;
+    ASSERT_GT(fmUnloaded, 0);
+    const double P = 3.0;
+    double previous = 0.0;
+    for (const int voussoir : {1, 9, 17, 25, 33}) {
+        auto run = quietRun();
+        buildCircularArch(*run, a);
+        addOneSidedLoad(*run, a, kRight, voussoir, P);
+        analyse(*run);
+        const ResultsFile& r = run->results;
+        SCOPED_TRACE(voussoir);
+        ASSERT_EQ(r.dissymTractionFound, 1);
+        ASSERT_EQ(r.vIntervalError, 0);
+        EXPECT_GT(r.fm, previous);
+        if (voussoir == 1) {
+            EXPECT_LT(r.fm, 0.6 * fmUnloaded);
+            EXPECT_NEAR(r.optimalLineDissym[3], P / 2, 0.05 * P);
+        }
+        previous = r.fm;
+    }
+    auto nearSpringing = quietRun();
+    buildCircularArch(*nearSpringing, a);
+    addOneSidedLoad(*nearSpringing, a, kRight, 59, P);
+    analyse(*nearSpringing);
+    EXPECT_NEAR(nearSpringing->results.optimalLineDissym[3], 0.0, 0.02 * P);
+    EXPECT_NEAR(nearSpringing->results.fm, fmUnloaded, 0.1 * fmUnloaded);
+}
+
+}  // namespace
+}  // namespace karvo::test
