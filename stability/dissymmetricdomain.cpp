@@ -33,20 +33,21 @@ struct UpperTracker {
     double v = 0.0;
 };
 
-inline void offerLower(LowerTracker& t, double h, double v, int first) {
-    if (!t.filled || h >= t.h) {
-        t.filled = true;
-        t.h = h;
-        t.v = v;
-        t.first = first;
-    }
+// Whether a tracker takes a candidate thrust; the vertical thrust of the
+// candidate is only worked out when it does.
+inline bool takesLower(const LowerTracker& t, double h) { return !t.filled || h >= t.h; }
+inline bool takesUpper(const UpperTracker& t, double h) { return h <= t.h; }
+
+inline void setLower(LowerTracker& t, double h, double v, int first) {
+    t.filled = true;
+    t.h = h;
+    t.v = v;
+    t.first = first;
 }
 
-inline void offerUpper(UpperTracker& t, double h, double v) {
-    if (h <= t.h) {
-        t.h = h;
-        t.v = v;
-    }
+inline void setUpper(UpperTracker& t, double h, double v) {
+    t.h = h;
+    t.v = v;
 }
 
 }  // namespace
@@ -153,13 +154,12 @@ DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double z) {
                         // horizontal thrust can pass through both.
                         if (!(std::fabs(num) > kPairTolerance || std::fabs(xIa) < kAbscissaTolerance ||
                               std::fabs(xIb) < kAbscissaTolerance)) {
-                            offerLower(lower[0], 0.0, -gIa / xIa, a);
+                            if (takesLower(lower[0], 0.0)) setLower(lower[0], 0.0, -gIa / xIa, a);
                         }
                     } else {
                         const double h = num / det;
-                        if (h >= 0) {
-                            const double v = (gIa * dIb - dIa * gIb) / det;
-                            offerLower(lower[0], h, v, a);
+                        if (h >= 0 && takesLower(lower[0], h)) {
+                            setLower(lower[0], h, (gIa * dIb - dIa * gIb) / det, a);
                         }
                     }
                 }
@@ -170,13 +170,12 @@ DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double z) {
                     if (std::fabs(det) < kPairTolerance) {
                         if (!(std::fabs(num) > kPairTolerance)) {
                             const double h = kDegenerateThrust;
-                            offerUpper(upper[0], h, (-gEa - h * dEa) / xEa);
+                            if (takesUpper(upper[0], h)) setUpper(upper[0], h, (-gEa - h * dEa) / xEa);
                         }
                     } else {
                         const double h = num / det;
-                        if (h >= 0) {
-                            const double v = (gEa * dEb - gEb * dEa) / det;
-                            offerUpper(upper[0], h, v);
+                        if (h >= 0 && takesUpper(upper[0], h)) {
+                            setUpper(upper[0], h, (gEa * dEb - gEb * dEa) / det);
                         }
                     }
                 }
@@ -190,25 +189,24 @@ DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double z) {
                     if (std::fabs(det) >= kPairTolerance) {
                         const double h = num / det;
                         if (h >= 0) {
-                            const double v = (gIa * dEb - dIa * gEb) / det;
                             const double sign = aRight ? -det : det;
                             if (sign > 0) {
                                 if (std::fabs(h) <= kPairTolerance) {
                                     degenerate = true;
-                                } else {
-                                    offerUpper(upper[1], h, v);
+                                } else if (takesUpper(upper[1], h)) {
+                                    setUpper(upper[1], h, (gIa * dEb - dIa * gEb) / det);
                                 }
-                            } else {
-                                offerLower(lower[1], h, v, a);
+                            } else if (takesLower(lower[1], h)) {
+                                setLower(lower[1], h, (gIa * dEb - dIa * gEb) / det, a);
                             }
                         }
                     } else {
                         degenerate = true;
                     }
                     if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIa) < kAbscissaTolerance)) {
-                        offerLower(lower[1], 0.0, -gIa / xIa, a);
+                        if (takesLower(lower[1], 0.0)) setLower(lower[1], 0.0, -gIa / xIa, a);
                         const double h = kDegenerateThrust;
-                        offerUpper(upper[1], h, (-gEb - h * dEb) / xEb);
+                        if (takesUpper(upper[1], h)) setUpper(upper[1], h, (-gEb - h * dEb) / xEb);
                     }
                 }
                 // Extrados a, intrados b.
@@ -219,25 +217,24 @@ DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double z) {
                     if (std::fabs(det) >= kPairTolerance) {
                         const double h = num / det;
                         if (h >= 0) {
-                            const double v = (gIb * dEa - gEa * dIb) / det;
                             const double sign = aRight ? -det : det;
                             if (sign > 0) {
                                 if (std::fabs(h) <= kPairTolerance) {
                                     degenerate = true;
-                                } else {
-                                    offerUpper(upper[2], h, v);
+                                } else if (takesUpper(upper[2], h)) {
+                                    setUpper(upper[2], h, (gIb * dEa - gEa * dIb) / det);
                                 }
-                            } else {
-                                offerLower(lower[2], h, v, a);
+                            } else if (takesLower(lower[2], h)) {
+                                setLower(lower[2], h, (gIb * dEa - gEa * dIb) / det, a);
                             }
                         }
                     } else {
                         degenerate = true;
                     }
                     if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIb) < kAbscissaTolerance)) {
-                        offerLower(lower[2], 0.0, -gIb / xIb, a);
+                        if (takesLower(lower[2], 0.0)) setLower(lower[2], 0.0, -gIb / xIb, a);
                         const double h = kDegenerateThrust;
-                        offerUpper(upper[2], h, (-gEa - h * dEa) / xEa);
+                        if (takesUpper(upper[2], h)) setUpper(upper[2], h, (-gEa - h * dEa) / xEa);
                     }
                 }
             }

@@ -248,6 +248,36 @@ TEST(DissymmetricAnalysis, ADomainReachingTheCrownExtrados) {
     EXPECT_EQ(r.dissymProgress, 6);
 }
 
+TEST(DissymmetricAnalysis, NoLowerBoundOfTheThrustStopsTheSearch) {
+    // Outward forces high on the crown voussoirs of a two-voussoir arch: no
+    // line through two end points has a positive thrust from below, so the
+    // minimum thrust cannot be bounded at the first crown height examined.
+    // The search stops there, before any characteristic line: FM = 0.
+    CircularArch a;
+    a.voussoirs = 1;
+    a.openingDegrees = 60;
+    auto run = quietRun();
+    buildCircularArch(*run, a);
+    for (int side = 0; side < 2; ++side) {
+        auto& row = run->loadCase.loads[side].appliedLoads[0];
+        row[0] += 30.0;
+        row[2] += 30.0 * run->crown.Zext;
+        resolveLoads(*run, Side(side));
+    }
+    run->loadCase.loadSymmetric = 2;
+    run->results = ResultsFile{};
+    run->results.fm = 7.0;                  // left by an earlier case
+    run->results.optimalLineDissym[0] = 3.0;
+    analyseDissymmetric(*run);
+    const ResultsFile& r = run->results;
+    EXPECT_EQ(r.phaseReached, 3);
+    EXPECT_EQ(r.dissymTractionFound, 1);
+    EXPECT_EQ(r.dissymProgress, 0);
+    EXPECT_EQ(r.fm, 0.0);
+    EXPECT_EQ(r.optimalLineDissym[0], 3.0);  // the FM search did not run
+    for (const auto& line : r.characteristicLines) EXPECT_EQ(line[0], 0.0);
+}
+
 TEST(DissymmetricAnalysis, APointLoadOnOneHalfAndItsPosition) {
     // A point load on the right half-arch of a semicircular arch: placed
     // next to the crown it bends the line most; moved towards the springing
