@@ -207,12 +207,13 @@ TEST(DissymmetricAnalysis, OnASymmetricCaseItFindsTheSymmetricLine) {
 TEST(DissymmetricAnalysis, LimitThicknessOfTheSemicircularArch) {
     // Under self weight alone the continuous semicircular arch needs a
     // thickness of about 0.1075 times its radius; the analysis of both
-    // halves must find the same limit as the arch is symmetric.
+    // halves must find the same limit as the arch is symmetric (60 voussoirs
+    // per half put it between 0.1074 and 0.1076).
     struct Case {
         double thickness;
         int found;
     };
-    for (const Case c : {Case{1.2, 1}, Case{1.0, 0}}) {
+    for (const Case c : {Case{1.2, 1}, Case{1.09, 1}, Case{1.06, 0}, Case{1.0, 0}}) {
         CircularArch a;
         a.voussoirs = 60;
         a.thickness = c.thickness;
