@@ -1,5 +1,6 @@
 #include "frame/layout.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -299,57 +300,79 @@ std::string formatInteger(long long value, int width, int minDigits) {
     return std::string(static_cast<std::size_t>(width) - digits.size(), ' ') + digits;
 }
 
+namespace {
+
+std::string asterisks(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
+
+std::string rightAligned(const char* text, std::size_t length, int width) {
+    if (static_cast<int>(length) > width) return asterisks(width);
+    std::string out(static_cast<std::size_t>(width) - length, ' ');
+    out.append(text, length);
+    return out;
+}
+
+}  // namespace
+
 std::string formatFixed(double value, int width, int decimals) {
-    if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width), '*');
-    char buf[512];
-    double magnitude = std::fabs(value);
-    if (magnitude >= 1e300) return std::string(static_cast<std::size_t>(width), '*');
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, magnitude);
-    std::string text = buf;
-    if (decimals == 0) text.push_back('.');  // F7.0 of 120.0 is "120."
+    if (!std::isfinite(value)) return asterisks(width);
+    const double magnitude = std::fabs(value);
+    if (magnitude >= 1e300) return asterisks(width);
+    // The digits are those of the exact binary value rounded to nearest (the
+    // same as printf's), written after a sign slot.
+    char buf[640];
+    char* first = buf + 1;
+    auto result = std::to_chars(first, buf + sizeof buf - 1, magnitude, std::chars_format::fixed, decimals);
+    char* last = result.ptr;
+    if (decimals == 0) *last++ = '.';  // F7.0 of 120.0 is "120."
     // No zero before the point of a value below 1.
-    if (text.size() >= 2 && text[0] == '0' && text[1] == '.') text.erase(0, 1);
-    if (value < 0) text.insert(0, 1, '-');
-    if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+    if (last - first >= 2 && first[0] == '0' && first[1] == '.') ++first;
+    if (value < 0) *--first = '-';
+    return rightAligned(first, static_cast<std::size_t>(last - first), width);
 }
 
 std::string formatExponent(double value, int width, int digits, char letter) {
-    if (!std::isfinite(value) || digits <= 0) return std::string(static_cast<std::size_t>(width), '*');
-    std::string mantissa;
+    if (!std::isfinite(value) || digits <= 0 || digits > 60) return asterisks(width);
+    char text[96];
+    std::size_t n = 0;
+    if (value < 0) text[n++] = '-';
+    text[n++] = '.';
     int exponent = 0;
-    double magnitude = std::fabs(value);
+    const double magnitude = std::fabs(value);
     if (magnitude == 0.0) {
-        mantissa.assign(static_cast<std::size_t>(digits), '0');
+        for (int i = 0; i < digits; ++i) text[n++] = '0';
     } else {
-        // printf rounds the exact binary value to nearest; its d.ddd e+x form
-        // gives the digits, and the exponent one higher for the .dddd form.
-        char buf[128];
-        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, magnitude);
-        std::string s = buf;
-        std::size_t e = s.find('e');
-        for (std::size_t i = 0; i < e; ++i) {
-            if (s[i] != '.') mantissa.push_back(s[i]);
+        // d.ddde+x rounded to nearest on the exact value gives the digits;
+        // the exponent is one higher for the .dddd form.
+        char buf[96];
+        auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, digits - 1);
+        const char* p = buf;
+        for (; p < result.ptr && *p != 'e'; ++p) {
+            if (*p != '.') text[n++] = *p;
         }
-        exponent = std::atoi(s.c_str() + e + 1) + 1;
+        ++p;  // 'e'
+        const bool negative = *p == '-';
+        ++p;
+        int e = 0;
+        for (; p < result.ptr; ++p) e = e * 10 + (*p - '0');
+        exponent = (negative ? -e : e) + 1;
     }
-    std::string text;
-    if (value < 0) text.push_back('-');
-    text.push_back('.');
-    text += mantissa;
-    int absExp = exponent < 0 ? -exponent : exponent;
-    char expSign = exponent < 0 ? '-' : '+';
-    char eb[16];
+    const int absExp = exponent < 0 ? -exponent : exponent;
+    const char expSign = exponent < 0 ? '-' : '+';
     if (absExp <= 99) {
-        std::snprintf(eb, sizeof eb, "%c%c%02d", letter, expSign, absExp);
+        text[n++] = letter;
+        text[n++] = expSign;
+        text[n++] = static_cast<char>('0' + absExp / 10);
+        text[n++] = static_cast<char>('0' + absExp % 10);
     } else if (absExp <= 999) {
-        std::snprintf(eb, sizeof eb, "%c%03d", expSign, absExp);
+        // Beyond 99 the letter gives way to the third exponent digit.
+        text[n++] = expSign;
+        text[n++] = static_cast<char>('0' + absExp / 100);
+        text[n++] = static_cast<char>('0' + absExp / 10 % 10);
+        text[n++] = static_cast<char>('0' + absExp % 10);
     } else {
-        return std::string(static_cast<std::size_t>(width), '*');
+        return asterisks(width);
     }
-    text += eb;
-    if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+    return rightAligned(text, n, width);
 }
 
 std::string formatText(std::string_view value, int width) {

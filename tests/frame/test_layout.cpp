@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "frame/layout.h"
@@ -111,6 +114,69 @@ TEST(Layout, MismatchedValueKindIsAProgrammingError) {
 TEST(Layout, NonFiniteValuesPrintAsAsterisks) {
     EXPECT_EQ(formatLayout("F6.2", {std::nan("")}), "******\r\n");
     EXPECT_EQ(formatLayout("D10.3", {HUGE_VAL}), "**********\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An independent formatter of the same fields, through printf, to compare
+// against on many values: digits rounded to nearest on the exact binary value.
+std::string referenceFixed(double v, int w, int d) {
+    char buf[700];
+    std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(v));
+    std::string t = buf;
+    if (d == 0) t += ".";
+    if (t.size() >= 2 && t[0] == '0' && t[1] == '.') t.erase(0, 1);
+    if (v < 0) t = "-" + t;
+    if (static_cast<int>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
+}
+
+std::string referenceExponent(double v, int w, int d) {
+    std::string mant(static_cast<std::size_t>(d), '0');
+    int exp = 0;
+    if (v != 0.0) {
+        char buf[100];
+        std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(v));
+        std::string s = buf;
+        std::size_t e = s.find('e');
+        mant.clear();
+        for (std::size_t i = 0; i < e; ++i) {
+            if (s[i] != '.') mant += s[i];
+        }
+        exp = std::atoi(s.c_str() + e + 1) + 1;
+    }
+    char eb[16];
+    if (std::abs(exp) <= 99) {
+        std::snprintf(eb, sizeof eb, "D%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+    } else {
+        std::snprintf(eb, sizeof eb, "%c%03d", exp < 0 ? '-' : '+', std::abs(exp));
+    }
+    std::string t = std::string(v < 0 ? "-" : "") + "." + mant + eb;
+    if (static_cast<int>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
+}
+
+TEST(Layout, FieldsAgreeWithPrintfOnManyValues) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t r = next();
+        // Values of every scale, and halfway cases of short decimals.
+        double v = std::ldexp(static_cast<double>(r >> 11), static_cast<int>(next() % 80) - 90);
+        if (i % 3 == 0) v = static_cast<double>(static_cast<std::int64_t>(r % 2000001) - 1000000) / 2000.0;
+        if (r & 1) v = -v;
+        const int d = static_cast<int>(next() % 6);
+        ASSERT_EQ(formatFixed(v, 12, d), referenceFixed(v, 12, d)) << v << " F12." << d;
+        const int e = 1 + static_cast<int>(next() % 6);
+        ASSERT_EQ(formatExponent(v, 13, e, 'D'), referenceExponent(v, 13, e)) << v << " D13." << e;
+    }
 }
 
 }  // namespace
