@@ -279,6 +279,34 @@ TEST(DissymmetricAnalysis, NoLowerBoundOfTheThrustStopsTheSearch) {
     for (const auto& line : r.characteristicLines) EXPECT_EQ(line[0], 0.0);
 }
 
+TEST(DissymmetricAnalysis, AnFmSearchStoppedOnAnEmptyVIntervalRecordsFmZero) {
+    // The FM search run on crown heights above the domain (where no line
+    // passes inside every joint): the V search meets an empty interval and
+    // the whole search stops; the case must not report the FM of an earlier
+    // case nor a safe arch.
+    CircularArch a;
+    a.voussoirs = 30;
+    a.thickness = 1.5;
+    a.strength = 100;
+    auto run = quietRun();
+    buildCircularArch(*run, a);
+    addOneSidedLoad(*run, a, kRight, 3, 5.0);
+    run->results = ResultsFile{};
+    dissymmetricLoadMoments(*run);
+    dissymmetricDomain(*run);
+    const double zmax = run->dissym.zmax;
+    ASSERT_LT(zmax, run->crown.Zext - 0.1);
+    run->dissym.zmin = zmax + 0.3 * (run->crown.Zext - zmax);
+    run->dissym.zmax = run->crown.Zext;
+    run->results.fm = 5.0;
+    run->results.optimalLineDissym = {1, 2, 3, 4};
+    dissymmetricFM(*run);
+    EXPECT_EQ(run->results.phaseReached, 4);
+    EXPECT_EQ(run->results.vIntervalError, 1);
+    EXPECT_EQ(run->results.fm, 0.0);
+    EXPECT_EQ(run->results.optimalLineDissym, (std::array<double, 4>{1, 2, 3, 4}));
+}
+
 TEST(DissymmetricAnalysis, APointLoadOnOneHalfAndItsPosition) {
     // A point load on the right half-arch of a semicircular arch: placed
     // next to the crown it bends the line most; moved towards the springing
