@@ -1,6 +1,11 @@
 // Small hand-made half-arches and a scratch directory for the load tests.
 #pragma once
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,10 +71,13 @@ class ScratchDir {
 public:
     ScratchDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string("karvo_loads_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        // Unique per run: the same test may run at the same time in another build.
+        std::string pattern = (std::filesystem::temp_directory_path() /
+                               (std::string("karvo_loads_") + info->test_suite_name() + "_" + info->name() +
+                                "_XXXXXX"))
+                                  .string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
+        path_ = pattern;
     }
     ~ScratchDir() {
         std::error_code ec;
