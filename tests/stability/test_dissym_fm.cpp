@@ -307,9 +307,56 @@ TEST(DissymmetricAnalysis, AnFmSearchStoppedOnAnEmptyVIntervalRecordsFmZero) {
     EXPECT_EQ(run->results.optimalLineDissym, (std::array<double, 4>{1, 2, 3, 4}));
 }
 
+TEST(DissymmetricAnalysis, APointLoadIsWorstNearTheQuarterSpanOfASegmentalArch) {
+    // The classic result for a shallow arch: a point load moved from the
+    // crown towards a springing lowers FM down to about the quarter of the
+    // span (the middle of the half-arch) and raises it again beyond.
+    CircularArch a;
+    a.voussoirs = 40;
+    a.openingDegrees = 45;
+    a.thickness = 1.0;
+    a.strength = 100;
+    const double P = 10.0;
+    auto atCrown = quietRun();
+    buildCircularArch(*atCrown, a);
+    addOneSidedLoad(*atCrown, a, kRight, 1, P / 2);
+    addOneSidedLoad(*atCrown, a, kLeft, 1, P / 2);
+    analyse(*atCrown);
+    ASSERT_GT(atCrown->results.fm, 0);
+    double previous = atCrown->results.fm;
+    double lowest = previous;
+    int lowestAt = 0;
+    for (int voussoir = 1; voussoir <= 40; voussoir += 3) {
+        auto run = quietRun();
+        buildCircularArch(*run, a);
+        addOneSidedLoad(*run, a, kRight, voussoir, P);
+        analyse(*run);
+        const ResultsFile& r = run->results;
+        SCOPED_TRACE(voussoir);
+        ASSERT_EQ(r.dissymTractionFound, 1);
+        ASSERT_EQ(r.vIntervalError, 0);
+        ASSERT_GT(r.fm, 0);
+        if (voussoir <= 13) {
+            EXPECT_LT(r.fm, previous);  // from the crown to a third of the half-arch
+        }
+        if (voussoir >= 25) {
+            EXPECT_GT(r.fm, previous);  // beyond two thirds of it
+        }
+        if (r.fm < lowest) {
+            lowest = r.fm;
+            lowestAt = voussoir;
+        }
+        previous = r.fm;
+    }
+    // The worst place lies near the middle of the half-arch.
+    EXPECT_GE(lowestAt, 14);
+    EXPECT_LE(lowestAt, 24);
+    EXPECT_LT(lowest, 0.8 * atCrown->results.fm);
+}
+
 TEST(DissymmetricAnalysis, APointLoadOnOneHalfAndItsPosition) {
-    // A point load on the right half-arch of a semicircular arch: placed
-    // next to the crown it bends the line most; moved towards the springing
+    // A point load on the right half-arch of a semicircular arch (unlike a
+    // shallow arch, above): placed next to the crown it bends the line most; moved towards the springing
     // it goes more and more directly into the support, the line of the self
     // weight comes back and FM rises towards the unloaded arch's.  The
     // vertical thrust at the crown carries about half of a load placed next
