@@ -276,9 +276,10 @@ void servePier(ExtradosRun& run, PlanePoint first, PlanePoint& last) {
 // Angle of the outward normal at the end of a piece, for a tangent circle
 // that follows it.
 double ellipseEndAngle(double a, double b, double t2) {
-    const double bs = b * std::sin(t2);
-    const double ac = a * std::cos(t2);
-    const double angle = std::asin(std::fabs(bs) / std::sqrt(bs * bs + ac * ac));
+    const double st = std::sin(t2);
+    const double ct = std::cos(t2);
+    const double bs = b * st;
+    const double angle = std::asin(std::fabs(bs) / std::sqrt(b * b * st * st + a * a * ct * ct));
     return bs < 0.0 ? 2.0 * kPi - angle : angle;
 }
 
