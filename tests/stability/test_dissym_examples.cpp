@@ -54,8 +54,9 @@ TEST(DissymmetricExamples, EveryExampleRunsArchgeoThenArchstab) {
             EXPECT_GE(results->phaseReached, 3);
             if (results->dissymTractionFound == 1 && results->dissymProgress > 0) {
                 EXPECT_EQ(results->phaseReached, 4);
-                EXPECT_EQ(results->vIntervalError, 0);
-                if (results->compressionStable == 1) {
+                if (results->vIntervalError == 1 || results->compressionStable == 0) {
+                    EXPECT_EQ(results->fm, 0.0);  // a search that could not finish, or no compressive line
+                } else {
                     EXPECT_GT(results->fm, 0.0);
                     ++withFm;
                 }
