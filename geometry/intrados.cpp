@@ -64,10 +64,14 @@ double parabolaTau(double p, double x) {
 }
 
 // Solves sinh tau + tau = target by bisection between `lower` and `upper`.
+// sinh tau + tau grows with tau: a value below the target moves the bound of
+// smaller tau.  The previous solution, taken as `lower`, may already lie a
+// little past the target when the targets are closer than the tolerance; the
+// bisection then closes on it.
 double solveArcLength(double target, double lower, double upper) {
     double a = lower;
     double b = upper;
-    const bool lowerBelow = std::sinh(a) + a < target;
+    const bool ascending = a <= b;
     double tau = (a + b) / 2.0;
     for (int iteration = 0; iteration < 400; ++iteration) {
         tau = (a + b) / 2.0;
@@ -75,7 +79,7 @@ double solveArcLength(double target, double lower, double upper) {
         if (std::fabs(target - value) < 1e-5) break;
         // The bracket can shrink no further in floating point.
         if (tau == a || tau == b) break;
-        if ((value < target) == lowerBelow) {
+        if ((value < target) == ascending) {
             a = tau;
         } else {
             b = tau;

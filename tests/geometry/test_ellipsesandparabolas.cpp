@@ -116,6 +116,24 @@ TEST(IntradosParabola, SubPointsAtEqualArcLengths) {
     }
 }
 
+TEST(IntradosParabola, NearlyFlatCurveKeepsItsSubPointsInOrder) {
+    // y = 5 - 1e-5 x^2 from 0 to 10, 3 voussoirs: m = 66, 132 intervals.  The
+    // arc-length targets are 8 p L / 132 = 6e-6 apart, closer than the 1e-5 of
+    // the bisection, so a solution may already lie past the next target.  Each
+    // sub-point must still lie within the tolerance of its own target:
+    // 1e-5 / (8 p) = 0.125 of arc, about as much of abscissa on so flat a curve.
+    HalfArchInput input = halfArchInput({piece(3, {5.0, 1e-5, 0.0, 10.0}, 3, 0)}, {piece(4, {0.0, 6.0, 11.0, 6.0})});
+    HalfArch arch;
+    ASSERT_EQ(build(input, arch), 0);
+    ASSERT_EQ(arch.subPointCount, 134);
+    for (int j = 1; j < 132; ++j) {
+        const double x = sub(arch, j + 2)[2];
+        EXPECT_NEAR(x, 10.0 * j / 132.0, 0.13) << j;
+        EXPECT_GE(x, sub(arch, j + 1)[2]) << j;
+    }
+    EXPECT_EQ(sub(arch, 134)[2], 10.0);
+}
+
 TEST(ExtradosParabola, VerticalAndNormalJointsMeetTheCurve) {
     // Vertical joints: straight up to y = 6 - 0.2 x^2; listed prolonged (code 16).
     HalfArchInput vertical = halfArchInput({piece(3, {5.0, 0.2, 0.0, 5.0}, 4, 2)}, {piece(3, {6.0, 0.2, 0.0, 4.0})});
