@@ -2,6 +2,7 @@
 #include "results/summary.h"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,8 @@ constexpr std::string_view kSymOptimalWeakRow = R"(T2,A4,A4,4X,2(2X,D10.4),2X,11
 constexpr std::string_view kSymReactionRow = R"(T2,A4,"*",A4,6X,4(D11.5,2X),/)";
 constexpr std::string_view kSymOptimalReactionRow = R"(T2,A4,A4,7X,4(D11.5,2X),/)";
 
+// Column titles of the symmetric parts; each continues the layout of its
+// part title (one layout: no empty line of its own before the titles).
 constexpr std::string_view kSymWeakColumns =
     R"(T2,"TYPE DE LIGNE",T18,"COTE Z",T30,"POUSSEE H",T42,"JOINTS FAIBLES",T90,"AUTRES JOINTS",/,)"
     R"(T2,13("-"),T18,6("-"),T30,9("-"),T42,14("-"),T90,13("-"),/,/)";
@@ -176,9 +179,9 @@ void printSymmetricSummary(ResRun& run) {
     const bool coincide = hminCoincides(r);
 
     writeResultsPageHeader(run);
-    listingLine(run, R"(T5,"EDITION DU TABLEAU RECAPITULATIF",/,T5,32("-"),/,)"
-                     R"(T8,"PREMIERE PARTIE:CRITERE DE TRACTION",/,T8,35("-"),/,/)");
-    listingLine(run, kSymWeakColumns);
+    listingLine(run, std::string(R"(T5,"EDITION DU TABLEAU RECAPITULATIF",/,T5,32("-"),/,)"
+                                 R"(T8,"PREMIERE PARTIE:CRITERE DE TRACTION",/,T8,35("-"),/,/,)") +
+                         std::string(kSymWeakColumns));
     if (detailed(slot(run, 1))) {
         weakJointRow(run, kSymWeakRow, slot(run, 1), {t1[0], t1[2]});
         if (split(slot(run, 1))) weakJointRow(run, kSymWeakRow, slot(run, 2), {t1[0], t1[3]});
@@ -203,8 +206,8 @@ void printSymmetricSummary(ResRun& run) {
     }
 
     if (run.frame.linesPerPage < 58) writeResultsPageHeader(run);
-    listingLine(run, R"(/,/,/,T8,"DEUXIEME PARTIE:CRITERE DE TRACTION",/,T8,35("-"),/)");
-    listingLine(run, kSymReactionColumns);
+    listingLine(run, std::string(R"(/,/,/,T8,"DEUXIEME PARTIE:CRITERE DE TRACTION",/,T8,35("-"),/,)") +
+                         std::string(kSymReactionColumns));
     if (detailed(slot(run, 1))) {
         reactionRow(run, kSymReactionRow, slot(run, 1), 4);
         if (split(slot(run, 1))) reactionRow(run, kSymReactionRow, slot(run, 2), 4);
@@ -225,9 +228,9 @@ void printSymmetricSummary(ResRun& run) {
     const auto& c = r.compressionLines;
 
     writeResultsPageHeader(run);
-    listingLine(run, R"(T5,"EDITION DU TABLEAU RECAPITULATIF",/,T5,32("-"),/,)"
-                     R"(T8,"TROISIEME PARTIE:CRITERE DE COMPRESSION",/,T8,39("-"),/,/)");
-    listingLine(run, kSymWeakColumns);
+    listingLine(run, std::string(R"(T5,"EDITION DU TABLEAU RECAPITULATIF",/,T5,32("-"),/,)"
+                                 R"(T8,"TROISIEME PARTIE:CRITERE DE COMPRESSION",/,T8,39("-"),/,/,)") +
+                         std::string(kSymWeakColumns));
     if (detailed(slot(run, 6))) weakJointRow(run, kSymWeakRow, slot(run, 6), {c[0][0], c[0][2]});
     if (detailed(slot(run, 7))) weakJointRow(run, kSymWeakRow, slot(run, 7), {c[1][0], c[1][3]});
     if (detailed(slot(run, 8))) {
@@ -244,8 +247,8 @@ void printSymmetricSummary(ResRun& run) {
     }
 
     if (run.frame.linesPerPage < 58) writeResultsPageHeader(run);
-    listingLine(run, R"(/,/,/,T8,"QUATRIEME PARTIE:CRITERE DE COMPRESSION",/,T8,39("-"),/)");
-    listingLine(run, kSymReactionColumns);
+    listingLine(run, std::string(R"(/,/,/,T8,"QUATRIEME PARTIE:CRITERE DE COMPRESSION",/,T8,39("-"),/,)") +
+                         std::string(kSymReactionColumns));
     if (detailed(slot(run, 6))) reactionRow(run, kSymReactionRow, slot(run, 6), 4);
     if (detailed(slot(run, 7))) reactionRow(run, kSymReactionRow, slot(run, 7), 4);
     if (detailed(slot(run, 8))) {

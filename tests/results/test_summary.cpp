@@ -194,6 +194,58 @@ TEST(SymmetricSummary, FourPartsAboveFmOneEachPairOnItsPage) {
     EXPECT_EQ(countText(lines, "\f"), 4);
 }
 
+// The heading of each symmetric part is one layout: title, dashes, one
+// empty line, the column titles (weak-joint parts) or the title and dashes
+// directly followed by the reaction column titles.
+TEST(SymmetricSummary, PartHeadingsLineByLine) {
+    Scratch scratch;
+    auto run = reportRun();
+    run->results = symmetricRecord(2.0);
+    fillSummarySlot(run->report.slots[9], "OPTI", "MALE", detailWithPossiblyWeakJoints());
+    printSymmetricSummary(*run);
+    const auto lines = listingLines(*run);
+
+    std::string weakTitles, weakDashes;
+    putAt(weakTitles, 2, "TYPE DE LIGNE");
+    putAt(weakTitles, 18, "COTE Z");
+    putAt(weakTitles, 30, "POUSSEE H");
+    putAt(weakTitles, 42, "JOINTS FAIBLES");
+    putAt(weakTitles, 90, "AUTRES JOINTS");
+    putAt(weakDashes, 2, std::string(13, '-'));
+    putAt(weakDashes, 18, std::string(6, '-'));
+    putAt(weakDashes, 30, std::string(9, '-'));
+    putAt(weakDashes, 42, std::string(14, '-'));
+    putAt(weakDashes, 90, std::string(13, '-'));
+    std::string reactionTitles, reactionDashes, moduleTitles, underscores;
+    putAt(reactionTitles, 2, "TYPE DE LIGNE");
+    putAt(reactionTitles, 30, "REACTIONS D'APPUI ");
+    putAt(reactionDashes, 2, std::string(13, '-'));
+    putAt(reactionDashes, 29, std::string(20, '-'));
+    putAt(moduleTitles, 19, "MODULE" + std::string(10, ' ') + "POINT DE PASSAGE" + std::string(6, ' ') + "INCLINAISON ");
+    putAt(underscores, 19, std::string(6, '_') + std::string(10, ' ') + std::string(16, '_') + std::string(6, ' ') +
+                               std::string(11, '_') + " ");
+
+    auto block = [&](const std::string& first, std::size_t count) {
+        const int at = findText(lines, first);
+        EXPECT_GE(at, 0) << first;
+        if (at < 0 || static_cast<std::size_t>(at) + count > lines.size()) return std::vector<std::string>{};
+        return std::vector<std::string>(lines.begin() + at, lines.begin() + at + static_cast<long>(count));
+    };
+    const std::vector<std::string> part1 = {"       PREMIERE PARTIE:CRITERE DE TRACTION", "       " + std::string(35, '-'),
+                                            "", weakTitles, weakDashes, "", ""};
+    EXPECT_EQ(block("PREMIERE PARTIE", 7), part1);
+    const std::vector<std::string> part2 = {"       DEUXIEME PARTIE:CRITERE DE TRACTION", "       " + std::string(35, '-'),
+                                            reactionTitles, reactionDashes, moduleTitles, underscores, "", ""};
+    EXPECT_EQ(block("DEUXIEME PARTIE", 8), part2);
+    const std::vector<std::string> part3 = {"       TROISIEME PARTIE:CRITERE DE COMPRESSION",
+                                            "       " + std::string(39, '-'), "", weakTitles, weakDashes, "", ""};
+    EXPECT_EQ(block("TROISIEME PARTIE", 7), part3);
+    const std::vector<std::string> part4 = {"       QUATRIEME PARTIE:CRITERE DE COMPRESSION",
+                                            "       " + std::string(39, '-'), reactionTitles, reactionDashes,
+                                            moduleTitles, underscores, "", ""};
+    EXPECT_EQ(block("QUATRIEME PARTIE", 8), part4);
+}
+
 TEST(SymmetricSummary, TractionPartsOnlyUpToFmOne) {
     for (double fm : {0.5, 1.0}) {
         Scratch scratch;
