@@ -1,5 +1,6 @@
 #include "frame/binarystream.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "frame/errors.h"
@@ -9,6 +10,7 @@ namespace karvo {
 namespace {
 
 void writeBytes(BinaryWriter& file, const unsigned char* bytes, std::size_t count) {
+    if (file.checkOnly) return;
     if (file.handle == nullptr || std::fwrite(bytes, 1, count, file.handle) != count) {
         failInput("cannot write the file " + file.name);
     }
@@ -56,6 +58,8 @@ void putInt16(BinaryWriter& file, std::int16_t value) {
 }
 
 void putReal(BinaryWriter& file, double value) {
+    ++file.realCount;
+    if (file.firstNonFinite == 0 && !std::isfinite(value)) file.firstNonFinite = file.realCount;
     std::uint64_t u;
     std::memcpy(&u, &value, 8);
     unsigned char b[8];
@@ -82,11 +86,40 @@ double getReal(BinaryReader& file) {
     for (int i = 7; i >= 0; --i) u = (u << 8) | b[i];
     double value;
     std::memcpy(&value, &u, 8);
+    if (!std::isfinite(value)) {
+        const long at = std::ftell(file.handle) - 8;
+        failInput("the file " + file.name + " holds a value that is not a finite number at byte " +
+                  std::to_string(at) + " (a damaged file, or one not written by this suite)");
+    }
     return value;
 }
 
 void getText(BinaryReader& file, char* out, std::size_t width) {
     readBytes(file, reinterpret_cast<unsigned char*>(out), width);
+}
+
+long binaryFileSize(BinaryReader& file) {
+    if (file.handle == nullptr) return -1;
+    const long here = std::ftell(file.handle);
+    if (here < 0 || std::fseek(file.handle, 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(file.handle);
+    std::fseek(file.handle, here, SEEK_SET);
+    return size;
+}
+
+void rewindBinaryFile(BinaryReader& file) {
+    if (file.handle == nullptr || std::fseek(file.handle, 0, SEEK_SET) != 0) {
+        failInput("the file " + file.name + " cannot be read again from its start");
+    }
+}
+
+void expectEndOfFile(BinaryReader& file, const std::string& expected) {
+    if (file.handle == nullptr) return;
+    if (std::fgetc(file.handle) != EOF) {
+        const long size = binaryFileSize(file);
+        failInput("the file " + file.name + " is longer than expected (" + std::to_string(size) +
+                  " bytes; " + expected + "): it was not written by this run");
+    }
 }
 
 }  // namespace karvo

@@ -14,6 +14,12 @@ namespace karvo {
 struct BinaryWriter {
     std::FILE* handle = nullptr;
     std::string name;
+    // Check mode: nothing is written; the reals are counted and the first one
+    // that is not a finite number is remembered (1-based, 0 = none), so that a
+    // record can be checked with its own writer before it goes to the file.
+    bool checkOnly = false;
+    long realCount = 0;
+    long firstNonFinite = 0;
 };
 
 struct BinaryReader {
@@ -35,8 +41,28 @@ void putReal(BinaryWriter& file, double value);
 void putText(BinaryWriter& file, std::string_view text, std::size_t width);
 
 std::int16_t getInt16(BinaryReader& file);
+// A value that is not a finite number can only come from a damaged or foreign
+// file (the writers refuse them): it ends the run with an input error.
 double getReal(BinaryReader& file);
 // Reads exactly `width` bytes into `out` (which must hold `width` characters).
 void getText(BinaryReader& file, char* out, std::size_t width);
+
+// Number of the first real that `write` (a writer of one record) would put
+// that is not a finite number, 1-based; 0 when every real is finite.
+template <typename Write>
+long firstNonFiniteReal(Write&& write) {
+    BinaryWriter probe;
+    probe.checkOnly = true;
+    write(probe);
+    return probe.firstNonFinite;
+}
+
+// Size of an open file in bytes (-1 when it cannot be told).
+long binaryFileSize(BinaryReader& file);
+// Back to the first byte of an open file.
+void rewindBinaryFile(BinaryReader& file);
+// Fails with an input error when bytes are left after what was read:
+// `expected` says what the file should have held.
+void expectEndOfFile(BinaryReader& file, const std::string& expected);
 
 }  // namespace karvo

@@ -55,12 +55,18 @@ void readRunHeader(RunHeader& h, bool withJointCounts, const std::string& fileNa
     } catch (const InputError& e) {
         failShort(f, e, withJointCounts ? "the run header holds 108 bytes" : "the run header holds at least 104 bytes");
     }
+    // A longer file is not a run header of this suite (archstab reads only
+    // its first 104 bytes, but the file still has the length archgeo writes).
+    const long size = binaryFileSize(f);
+    if (size > kRunHeaderBytes) {
+        closeBinaryFile(f);
+        failInput("the file " + fileName + " holds " + std::to_string(size) + " bytes, the run header holds " +
+                  std::to_string(kRunHeaderBytes) + ": it was not written by archgeo");
+    }
     closeBinaryFile(f);
 }
 
-void writeGeometryFile(const GeometryFile& g, const std::string& fileName) {
-    BinaryWriter f;
-    createBinaryFile(f, fileName);
+void writeGeometryRecord(BinaryWriter& f, const GeometryFile& g) {
     putInt16(f, g.jointCount[kRight]);
     putInt16(f, g.jointCount[kLeft]);
     putInt16(f, g.intradosPieceCount[kRight]);
@@ -100,6 +106,12 @@ void writeGeometryFile(const GeometryFile& g, const std::string& fileName) {
             putReal(f, (*table)[kLeft][k]);
         }
     }
+}
+
+void writeGeometryFile(const GeometryFile& g, const std::string& fileName) {
+    BinaryWriter f;
+    createBinaryFile(f, fileName);
+    writeGeometryRecord(f, g);
     if (!closeBinaryFile(f)) failInput("cannot write the file " + fileName + " (disk full or not writable)");
 }
 
@@ -157,7 +169,21 @@ void readGeometryFile(GeometryFile& g, const std::string& fileName) {
     } catch (const InputError& e) {
         failShort(f, e, "the geometry file holds 38620 bytes");
     }
+    try {
+        expectEndOfFile(f, "the geometry file holds 38620 bytes");
+    } catch (const InputError&) {
+        closeBinaryFile(f);
+        throw;
+    }
     closeBinaryFile(f);
+    // The joint counts bound every loop over the joints of a half-arch.
+    for (int side : {kRight, kLeft}) {
+        if (g.jointCount[side] < 1 || g.jointCount[side] > kJointEntries - 1) {
+            failInput("the file " + fileName + " gives " + std::to_string(g.jointCount[side]) + " joints to the " +
+                      (side == kRight ? "right" : "left") + " half-arch (1 to " + std::to_string(kJointEntries - 1) +
+                      " expected): it was not written by archgeo");
+        }
+    }
 }
 
 }  // namespace karvo

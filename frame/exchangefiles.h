@@ -69,6 +69,8 @@ void writeRunHeader(BinaryWriter& file, const RunHeader& header);
 void readRunHeader(RunHeader& header, bool withJointCounts, const std::string& fileName = "3.TMP");
 
 void writeGeometryFile(const GeometryFile& geometry, const std::string& fileName = "9.TMP");
+// The fields of 9.TMP in their order, to an open writer (or a check-only one).
+void writeGeometryRecord(BinaryWriter& file, const GeometryFile& geometry);
 void readGeometryFile(GeometryFile& geometry, const std::string& fileName = "9.TMP");
 
 }  // namespace karvo

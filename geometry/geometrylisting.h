@@ -24,4 +24,10 @@ void fillGeometryFile(const ArchData& arch, GeometryFile& geometry);
 // Fills the record from run.arch and writes 9.TMP.
 void writeGeometryExchange(GeoRun& run);
 
+// Error 129 when the built geometry holds a value that is not a finite
+// number (a degenerate construction, or data so large that it overflows):
+// such a value would pass the geometry checks unnoticed and poison every
+// line of thrust of the later programs.
+void checkGeometryFinite(GeoRun& run);
+
 }  // namespace karvo

@@ -184,6 +184,7 @@ void runGeometryPhase(GeoRun& run) {
 
     // The arch is sound: the listing opens with it, and the later programs
     // get it through the geometry file.
+    checkGeometryFinite(run);
     writeTitlePage(run);
     writeGeometryListing(run);
     writeGeometryExchange(run);

@@ -217,6 +217,18 @@ void computeLoadCase(RunFrame& frame, const ArchData& arch, LoadRun& run);
 // The 2.TMP block of the computed case.
 void makeEffortsBlock(const LoadRun& run, const ArchData& arch, EffortsBlock& block);
 
+// Error 130 when the computed case would put a value that is not a finite
+// number into 8.TMP or 2.TMP (loads so large that their sums overflow):
+// archstab would otherwise search lines of thrust through it.
+void checkLoadCaseFinite(RunFrame& frame, const LoadRun& run, int caseNumber);
+
+// Reads the `count` blocks of 8.TMP (2.TMP) ahead of the per-case loop and
+// goes back to the first block: a file that is short, longer than the count,
+// or holds a non-finite number is refused, naming the file and what 3.TMP
+// announced, before anything of the run is written.
+void checkLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock& scratch);
+void checkEffortsFile(BinaryReader& file, int count, EffortsBlock& scratch);
+
 // Reads the load-case count and the density, then reads, computes and writes
 // (8.TMP, 2.TMP) every load case.
 void runLoadPhase(GeoRun& geo, LoadRun& run);

@@ -5,14 +5,29 @@
 
 namespace karvo {
 
+void checkLoadCaseFinite(RunFrame& frame, const LoadRun& run, int caseNumber) {
+    const char* file = "8.TMP";
+    long bad = firstNonFiniteReal([&](BinaryWriter& probe) { writeLoadCaseBlock(probe, run.block); });
+    if (bad == 0) {
+        file = "2.TMP";
+        bad = firstNonFiniteReal([&](BinaryWriter& probe) { writeEffortsBlock(probe, run.efforts); });
+    }
+    if (bad == 0) return;
+    writeLayout(frame.diagnostics, R"(" LE CAS DE CHARGE ",I3," DONNE UNE VALEUR INFINIE OU INDETERMINEE")", {caseNumber});
+    writeLayout(frame.diagnostics, R"(" (REEL NUMERO ",I5," DU BLOC DU FICHIER ",A5,") : CHARGES TROP GRANDES")",
+                {static_cast<int>(bad), file});
+    stopWithError(130);
+}
+
 void runLoadPhase(GeoRun& geo, LoadRun& run) {
     run.loadCaseCount = readInteger(geo.reader, "the number of load cases");
     run.masonryDensity = readReal(geo.reader, "the density of the masonry");
     for (int i = 0; i < run.loadCaseCount; ++i) {
         readLoadCase(geo.reader, geo.frame, run.loadCase);
         computeLoadCase(geo.frame, geo.arch, run);
-        writeLoadCaseBlock(geo.loadCaseFile, run.block);
         makeEffortsBlock(run, geo.arch, run.efforts);
+        checkLoadCaseFinite(geo.frame, run, i + 1);
+        writeLoadCaseBlock(geo.loadCaseFile, run.block);
         writeEffortsBlock(geo.effortsFile, run.efforts);
     }
 }

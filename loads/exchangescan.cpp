@@ -1,0 +1,38 @@
+// A look through 8.TMP and 2.TMP before archstab and archres use them: an
+// interrupted or stale run leaves files whose length does not match the load
+// cases of the run header, and reading them case by case would only find out
+// in the middle of the results.
+#include <string>
+
+#include "loads/loadcase.h"
+
+namespace karvo {
+
+namespace {
+
+template <typename Block, typename Read>
+void scanBlocks(BinaryReader& file, int count, Block& scratch, Read read) {
+    const std::string announced = std::to_string(count) + " load case" + (count == 1 ? "" : "s") +
+                                  " announced by 3.TMP";
+    for (int c = 1; c <= count; ++c) {
+        try {
+            read(file, scratch);
+        } catch (const InputError& e) {
+            failInput(e.message + ", in load case " + std::to_string(c) + " of the " + announced);
+        }
+    }
+    expectEndOfFile(file, "it should hold the blocks of the " + announced);
+    rewindBinaryFile(file);
+}
+
+}  // namespace
+
+void checkLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock& scratch) {
+    scanBlocks(file, count, scratch, [](BinaryReader& f, LoadCaseBlock& b) { readLoadCaseBlock(f, b); });
+}
+
+void checkEffortsFile(BinaryReader& file, int count, EffortsBlock& scratch) {
+    scanBlocks(file, count, scratch, [](BinaryReader& f, EffortsBlock& b) { readEffortsBlock(f, b); });
+}
+
+}  // namespace karvo
