@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
         runStabilityAnalysis(*run);
         return kNormalEnd;
     } catch (const ErrorStop& stop) {
-        openTextFile(run->frame.diagnostics, kDiagnosticsFileName);
+        // A check that wrote explanation lines has opened the file already.
+        if (run->frame.diagnostics.handle == nullptr) openTextFile(run->frame.diagnostics, kDiagnosticsFileName);
         writeErrorLine(run->frame.diagnostics, stop.number);
         consoleWrite("\n\n\n");
         setTextAttribute(0);

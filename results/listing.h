@@ -131,7 +131,8 @@ struct ResRun {
 // command-line arguments must already be in run.frame.arguments.
 int runArchres(ResRun& run);
 // Closes 7.TMP, 1.TMP, 8.TMP, 0.TMP, 2.TMP and KARVO.TMP, in this order.
-void closeResultFiles(ResRun& run);
+// False when the listing, the recap or the diagnostics file did not reach the disk whole.
+bool closeResultFiles(ResRun& run);
 // Chooses and runs the report of the current load case: symmetric when the
 // arch, the load and the joint strengths are all symmetric.
 void printCaseReport(ResRun& run);

@@ -4,19 +4,21 @@
 // and efforts, runs the case report, and keeps the case of smallest rupture
 // coefficient, which the recap names at the end.
 #include <cstdio>
+#include <string>
 
 #include "frame/console.h"
 #include "results/listing.h"
 
 namespace karvo {
 
-void closeResultFiles(ResRun& run) {
-    closeTextFile(run.recap);
+bool closeResultFiles(ResRun& run) {
+    bool ok = closeTextFile(run.recap);
     closeBinaryFile(run.resultsFile);
     closeBinaryFile(run.loadCaseFile);
-    closeTextFile(run.frame.listing);
+    ok = closeTextFile(run.frame.listing) && ok;
     closeBinaryFile(run.effortsFile);
-    closeTextFile(run.frame.diagnostics);
+    ok = closeTextFile(run.frame.diagnostics) && ok;
+    return ok;
 }
 
 void writeResultsPageHeader(ResRun& run) { writeCasePageHeader(run.frame, run.loads.title); }
@@ -52,6 +54,27 @@ void writeRecapClosing(ResRun& run) {
 
 namespace {
 
+// The three per-case files are read through once before anything is
+// appended to the listing: files left by an interrupted run, or by a run
+// with another number of load cases, are refused with a message instead of
+// giving a listing that stops in the middle of a case.
+void checkCaseFiles(ResRun& run) {
+    const int count = run.header.loadCaseCount;
+    checkLoadCaseFile(run.loadCaseFile, count, run.loads);
+    checkEffortsFile(run.effortsFile, count, run.efforts);
+    const std::string announced = std::to_string(count) + " load case" + (count == 1 ? "" : "s") +
+                                  " announced by 3.TMP";
+    for (int c = 1; c <= count; ++c) {
+        try {
+            readCaseResults(run.resultsFile, run.results);
+        } catch (const InputError& e) {
+            failInput(e.message + ", in load case " + std::to_string(c) + " of the " + announced);
+        }
+    }
+    expectEndOfFile(run.resultsFile, "it should hold the records of the " + announced);
+    rewindBinaryFile(run.resultsFile);
+}
+
 void runMainSequence(ResRun& run) {
     RunFrame& frame = run.frame;
     frame.linesPerPage = 58;
@@ -69,6 +92,7 @@ void runMainSequence(ResRun& run) {
     openBinaryFile(run.resultsFile, kResultsFileName);
     openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
     openBinaryFile(run.effortsFile, kEffortsFileName);
+    checkCaseFiles(run);
     if (!appendTextFile(frame.listing, kListingFileName)) failInput("cannot open 0.TMP for appending");
     if (!openTextFile(run.recap, kRecapFileName)) failInput("cannot create 7.TMP");
     if (!openTextFile(frame.diagnostics, kDiagnosticsFileName)) failInput("cannot create KARVO.TMP");
@@ -97,7 +121,9 @@ void runMainSequence(ResRun& run) {
 int runArchres(ResRun& run) {
     try {
         runMainSequence(run);
-        closeResultFiles(run);
+        if (!closeResultFiles(run)) {
+            failInput("the listing 0.TMP or the recap 7.TMP could not be written completely (disk full or not writable)");
+        }
         return kNormalEnd;
     } catch (const ErrorStop& stop) {
         if (run.frame.diagnostics.handle != nullptr) writeErrorLine(run.frame.diagnostics, stop.number);

@@ -59,7 +59,20 @@ void analyseLoadCase(StabilityRun& run) {
                            run.geometry.strengthSymmetryAgain == 1;
     if (symmetric) analyseSymmetric(run);
     else analyseDissymmetric(run);
+    checkResultsFinite(run);
     writeCaseResults(run.resultsFile, run.results);
+}
+
+void checkResultsFinite(StabilityRun& run) {
+    const long bad = firstNonFiniteReal([&](BinaryWriter& probe) { writeCaseResults(probe, run.results); });
+    if (bad == 0) return;
+    // archstab keeps no diagnostics file open: it is made for this stop.
+    if (run.frame.diagnostics.handle == nullptr) openTextFile(run.frame.diagnostics, kDiagnosticsFileName);
+    writeLayout(run.frame.diagnostics, R"(" L'ANALYSE DU CAS DE CHARGE ",I3," DONNE UNE VALEUR INFINIE OU INDETERMINEE")",
+                {run.caseNumber});
+    writeLayout(run.frame.diagnostics, R"(" (REEL NUMERO ",I4," DE L'ENREGISTREMENT DU FICHIER 1.TMP) : GEOMETRIE OU CHARGES DEGENEREES")",
+                {static_cast<int>(bad)});
+    stopWithError(203);
 }
 
 void runStabilityAnalysis(StabilityRun& run) {
@@ -68,21 +81,24 @@ void runStabilityAnalysis(StabilityRun& run) {
     readRunHeader(run.header, false, kRunHeaderFileName);
     createBinaryFile(run.resultsFile, kResultsFileName);
     openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
+    checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, run.loadCase);
     readOptionsFile(run.frame);
     if (run.showProgress) showMessage(run.frame, " CALCULS DE STABILITE", false, false);
     for (int c = 1; c <= run.header.loadCaseCount; ++c) {
+        run.caseNumber = c;
         readLoadCaseBlock(run.loadCaseFile, run.loadCase);
         if (run.showProgress) drawLoadCaseBox(run.frame, c);
         analyseLoadCase(run);
     }
     if (run.showProgress) consoleWrite("\n\n\n");
-    closeStabilityFiles(run);
+    if (!closeStabilityFiles(run)) failInput("the file 1.TMP could not be written completely (disk full or not writable)");
 }
 
-void closeStabilityFiles(StabilityRun& run) {
-    closeTextFile(run.frame.diagnostics);
-    closeBinaryFile(run.resultsFile);
+bool closeStabilityFiles(StabilityRun& run) {
+    bool ok = closeTextFile(run.frame.diagnostics);
+    ok = closeBinaryFile(run.resultsFile) && ok;
     closeBinaryFile(run.loadCaseFile);
+    return ok;
 }
 
 }  // namespace karvo

@@ -151,6 +151,7 @@ struct StabilityRun {
     LoadCaseBlock loadCase;
     BinaryWriter resultsFile;   // 1.TMP
     BinaryReader loadCaseFile;  // 8.TMP
+    int caseNumber = 0;         // the load case being analysed, from 1
     bool showProgress = true;   // progress marks on the console (off in tests and benchmarks)
 
     StabilityConstants constants;
@@ -274,6 +275,11 @@ void analyseLoadCase(StabilityRun& run);
 // archstab's main sequence in the working directory.
 void runStabilityAnalysis(StabilityRun& run);
 // Closes KARVO.TMP, 1.TMP and 8.TMP in this order.
-void closeStabilityFiles(StabilityRun& run);
+// False when 1.TMP did not reach the disk whole.
+bool closeStabilityFiles(StabilityRun& run);
+// Error 203 when the record of the case holds a value that is not a finite
+// number: a degenerate geometry or load (a joint with no thickness, an
+// overflowing thrust) must not reach 1.TMP or FM as a NaN or an infinity.
+void checkResultsFinite(StabilityRun& run);
 
 }  // namespace karvo
