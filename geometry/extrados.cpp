@@ -5,8 +5,10 @@
 // to the springing.
 //
 // The intersections with circles and ellipses are solved in coordinates
-// relative to the centre: a nearly horizontal joint line far above the
-// origin of the levels would otherwise lose every digit to cancellation.
+// relative to the centre (the same equations, with the centre at the
+// origin): written with the levels themselves, a nearly horizontal joint
+// line far above the origin of the levels loses every digit to
+// cancellation, and the result would depend on where that origin is.
 #include <array>
 #include <cmath>
 #include <utility>
@@ -39,8 +41,14 @@ PlanePoint rawDirection(HalfArch& arch, int i) {
 
 // Where the line w + t d meets the unit circle: false when it does not; else
 // t[0] for the upper point (larger ordinate), t[1] for the lower one.  The
-// roots are taken in the cancellation-free form, so that a joint line nearly
-// horizontal (the springing joint of a semicircle) keeps every digit.
+// roots are taken in the cancellation-free form.  Used for a joint line so
+// nearly horizontal that the slope form below loses its digits: with s =
+// dx / dy of 1e7 (the springing joint of a semicircle, horizontal up to the
+// rounding of pi) and a centre off the joint line, the slope form puts the
+// point millimetres off the circle.
+constexpr double kSteepSlope = 1e4;
+
+
 bool lineMeetsUnitCircle(double wx, double wy, double dx, double dy, std::array<double, 2>& t) {
     const double a = dx * dx + dy * dy;
     const double b = wx * dx + wy * dy;
@@ -94,11 +102,26 @@ void serveCircle(ExtradosRun& run, CircleArc& arc) {
                 cuts = true;
             }
         } else {
-            std::array<double, 2> t{};
-            cuts = lineMeetsUnitCircle(pu / r, pv / r, d.x / r, d.y / r, t);
-            for (std::size_t j = 0; j < 2; ++j) {
-                u[j] = pu + t[j] * d.x;
-                v[j] = pv + t[j] * d.y;
+            // The joint line x = (y - yp) s + xp against u^2 + v^2 = R^2.
+            const double slope = d.x / d.y;
+            if (std::fabs(slope) > kSteepSlope) {
+                std::array<double, 2> t{};
+                cuts = lineMeetsUnitCircle(pu / r, pv / r, d.x / r, d.y / r, t);
+                for (std::size_t j = 0; j < 2; ++j) {
+                    u[j] = pu + t[j] * d.x;
+                    v[j] = pv + t[j] * d.y;
+                }
+            } else {
+                const double c = pu - slope * pv;
+                const double qa = slope * slope + 1.0;
+                const double qb = 0.0 - c * slope;
+                const double qc = c * c - r * r;
+                const double delta = qb * qb - qa * qc;
+                if (delta >= 0.0) {
+                    v = {(qb + std::sqrt(delta)) / qa, (qb - std::sqrt(delta)) / qa};
+                    for (std::size_t j = 0; j < 2; ++j) u[j] = (v[j] - pv) * slope + pu;
+                    cuts = true;
+                }
             }
         }
         if (!cuts) {
@@ -170,14 +193,34 @@ void serveEllipse(ExtradosRun& run, double xc, double yc, double a, double b, do
                 cuts = true;
             }
         } else {
+            // The joint line x = (y - yp) s + xp against (u/a)^2 + (v/b)^2 = 1.
             const double pu = p.x - xc;
+            const double slope = d.x / d.y;
             std::array<double, 2> t{};
-            if (lineMeetsUnitCircle(pu / a, pv / b, d.x / a, d.y / b, t)) {
-                // The upper root, unless it lies behind the intrados point.
-                const std::size_t j = t[0] < 0.0 ? 1 : 0;
-                u = pu + t[j] * d.x;
-                v = pv + t[j] * d.y;
-                cuts = true;
+            if (std::fabs(slope) > kSteepSlope) {
+                if (lineMeetsUnitCircle(pu / a, pv / b, d.x / a, d.y / b, t)) {
+                    // The upper root, unless it lies behind the intrados point.
+                    const std::size_t j = t[0] < 0.0 ? 1 : 0;
+                    u = pu + t[j] * d.x;
+                    v = pv + t[j] * d.y;
+                    cuts = true;
+                }
+            } else {
+                const double c = pu - slope * pv;
+                const double qa = a * a + b * b * (slope * slope);
+                const double qb = a * a * 0.0 - b * b * c * slope;
+                const double qc = b * b * (c * c) + a * a * (0.0 * 0.0) - a * a * (b * b);
+                const double delta = qb * qb - qa * qc;
+                if (delta >= 0.0) {
+                    // The upper root, unless it lies behind the intrados point.
+                    v = (std::sqrt(delta) + qb) / qa;
+                    u = (v - pv) * slope + pu;
+                    if ((v - pv) * d.y < 0.0) {
+                        v = (qb - std::sqrt(delta)) / qa;
+                        u = (v - pv) * slope + pu;
+                    }
+                    cuts = true;
+                }
             }
         }
         if (!cuts) {
