@@ -53,6 +53,23 @@ TEST(KarvoDriver, VerdictInPlainWords) {
     }
 }
 
+TEST(KarvoDriver, AGeometryCheckFailureShowsItsExplanationLines) {
+    // Strengths given for joints 1 to 5 only: joint 6 keeps a strength of 0
+    // and the geometry phase stops with error 120.
+    ScratchDir dir;
+    dir.write("arch.dat",
+              "T1\nT2\n  7010694\n1.\n1 1 1 1 1\n1\n10 0\n0.\n0.\n5.\n0.\n90.\n1\n0.\n0.\n5.6\n0.\n90.\n"
+              "1 1 0\n1000. 1 5 0. 0.\n0\n22.\n");
+    EXPECT_EQ(runCommand(programPath("karvo") + " arch.dat --workdir run > out.txt 2>&1"), 1);
+    const std::string out = dir.read("out.txt");
+    EXPECT_NE(out.find(" AU JOINT NO    6 LA RESISTANCE DE LA MACONNERIE\n EST NEGATIVE OU NULLE   .000D+00\n"
+                       " ERREUR NUMERO 120\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("archgeo stopped with code 1"), std::string::npos) << out;
+    EXPECT_FALSE(dir.exists("run/1.TMP")) << "archstab is not started after a failed archgeo";
+}
+
 TEST(KarvoDriver, StopsAtTheFirstFailingProgramAndShowsItsDiagnostics) {
     ScratchDir dir;
     dir.write("bad.dat", "T1\nT2\n  7010694\n1.\n1 51 1 1 1\n");
