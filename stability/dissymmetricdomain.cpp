@@ -6,6 +6,7 @@
 // (H, V).  The extreme thrusts of that polygon lie at vertices, that is at
 // lines through two end points, which is why every pair of joints is tried.
 #include <cmath>
+#include <cstring>
 
 #include "stability/thrustline.h"
 
@@ -20,7 +21,10 @@ constexpr double kNoUpperBound = 1e20;
 constexpr double kUpperStart = 1e50;
 constexpr double kCoincidence = 0.001;
 
-// Largest-thrust candidate of one family of lower bounds.
+// Largest-thrust candidate of one family of lower bounds.  Every candidate a
+// lower tracker takes is a thrust >= 0, so a tracker starting at 0 takes a
+// candidate exactly when it is empty and the candidate >= 0, or when the
+// candidate >= its value: one comparison, h >= t.h, says both.
 struct LowerTracker {
     bool filled = false;
     double h = 0.0;
@@ -33,11 +37,6 @@ struct UpperTracker {
     double v = 0.0;
 };
 
-// Whether a tracker takes a candidate thrust; the vertical thrust of the
-// candidate is only worked out when it does.
-inline bool takesLower(const LowerTracker& t, double h) { return !t.filled || h >= t.h; }
-inline bool takesUpper(const UpperTracker& t, double h) { return h <= t.h; }
-
 inline void setLower(LowerTracker& t, double h, double v, int first) {
     t.filled = true;
     t.h = h;
@@ -48,6 +47,212 @@ inline void setLower(LowerTracker& t, double h, double v, int first) {
 inline void setUpper(UpperTracker& t, double h, double v) {
     t.h = h;
     t.v = v;
+}
+
+// End points of the combined sequence with the heights of the line above
+// them at the crown height being examined.
+struct PairData {
+    const double* di;
+    const double* de;
+    const double* xi;
+    const double* xe;
+    const double* gi;
+    const double* ge;
+};
+
+// One pair (a, b) of points on opposite sides of the crown (a on the left, b
+// on the right): the intrados pair gives a lower bound, the extrados pair an
+// upper bound.
+inline void oppositeSidePair(const PairData& p, int a, int b, LowerTracker& lower, UpperTracker& upper) {
+    const double dIa = p.di[a], dEa = p.de[a];
+    const double xIa = p.xi[a], xEa = p.xe[a];
+    const double gIa = p.gi[a], gEa = p.ge[a];
+    const double dIb = p.di[b], dEb = p.de[b];
+    const double xIb = p.xi[b], xEb = p.xe[b];
+    const double gIb = p.gi[b], gEb = p.ge[b];
+    // Intrados pair: a lower bound.
+    {
+        const double det = dIa * xIb - dIb * xIa;
+        const double num = gIb * xIa - gIa * xIb;
+        if (std::fabs(det) < kPairTolerance) {
+            // Collinear with the crown point: only a line without horizontal
+            // thrust can pass through both.
+            if (!(std::fabs(num) > kPairTolerance || std::fabs(xIa) < kAbscissaTolerance ||
+                  std::fabs(xIb) < kAbscissaTolerance)) {
+                if (0.0 >= lower.h) setLower(lower, 0.0, -gIa / xIa, a);
+            }
+        } else {
+            const double h = num / det;
+            if (h >= lower.h) setLower(lower, h, (gIa * dIb - dIa * gIb) / det, a);
+        }
+    }
+    // Extrados pair: an upper bound.
+    {
+        const double det = xEb * dEa - dEb * xEa;
+        const double num = gEb * xEa - gEa * xEb;
+        if (std::fabs(det) < kPairTolerance) {
+            if (!(std::fabs(num) > kPairTolerance)) {
+                const double h = kDegenerateThrust;
+                if (h <= upper.h) setUpper(upper, h, (-gEa - h * dEa) / xEa);
+            }
+        } else {
+            const double h = num / det;
+            if (h >= 0 && h <= upper.h) setUpper(upper, h, (gEa * dEb - gEb * dEa) / det);
+        }
+    }
+}
+
+// One pair (a, b) of points on the same side of the crown: intrados of a
+// with extrados of b (trackers 2), extrados of a with intrados of b (trackers
+// 3).  A candidate goes to the upper tracker when the determinant, negated on
+// the right side, is positive, else to the lower one; a pair collinear with
+// the crown point, or an upper candidate of no thrust, gives the two
+// degenerate candidates.
+template <bool aRight>
+inline void sameSidePair(const PairData& p, int a, int b, LowerTracker& lower2, UpperTracker& upper2,
+                         LowerTracker& lower3, UpperTracker& upper3) {
+    const double dIa = p.di[a], dEa = p.de[a];
+    const double xIa = p.xi[a], xEa = p.xe[a];
+    const double gIa = p.gi[a], gEa = p.ge[a];
+    const double dIb = p.di[b], dEb = p.de[b];
+    const double xIb = p.xi[b], xEb = p.xe[b];
+    const double gIb = p.gi[b], gEb = p.ge[b];
+    // Intrados a, extrados b.
+    {
+        const double det = dIa * xEb - dEb * xIa;
+        const double num = gEb * xIa - gIa * xEb;
+        bool degenerate = false;
+        if (std::fabs(det) >= kPairTolerance) {
+            const double h = num / det;
+            if (h >= 0) {
+                const double sign = aRight ? -det : det;
+                if (sign > 0) {
+                    if (std::fabs(h) <= kPairTolerance) {
+                        degenerate = true;
+                    } else if (h <= upper2.h) {
+                        setUpper(upper2, h, (gIa * dEb - dIa * gEb) / det);
+                    }
+                } else if (h >= lower2.h) {
+                    setLower(lower2, h, (gIa * dEb - dIa * gEb) / det, a);
+                }
+            }
+        } else {
+            degenerate = true;
+        }
+        if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIa) < kAbscissaTolerance)) {
+            if (0.0 >= lower2.h) setLower(lower2, 0.0, -gIa / xIa, a);
+            const double h = kDegenerateThrust;
+            if (h <= upper2.h) setUpper(upper2, h, (-gEb - h * dEb) / xEb);
+        }
+    }
+    // Extrados a, intrados b.
+    {
+        const double det = dIb * xEa - xIb * dEa;
+        const double num = gEa * xIb - gIb * xEa;
+        bool degenerate = false;
+        if (std::fabs(det) >= kPairTolerance) {
+            const double h = num / det;
+            if (h >= 0) {
+                const double sign = aRight ? -det : det;
+                if (sign > 0) {
+                    if (std::fabs(h) <= kPairTolerance) {
+                        degenerate = true;
+                    } else if (h <= upper3.h) {
+                        setUpper(upper3, h, (gIb * dEa - gEa * dIb) / det);
+                    }
+                } else if (h >= lower3.h) {
+                    setLower(lower3, h, (gIb * dEa - gEa * dIb) / det, a);
+                }
+            }
+        } else {
+            degenerate = true;
+        }
+        if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIb) < kAbscissaTolerance)) {
+            if (0.0 >= lower3.h) setLower(lower3, 0.0, -gIb / xIb, a);
+            const double h = kDegenerateThrust;
+            if (h <= upper3.h) setUpper(upper3, h, (-gEa - h * dEa) / xEa);
+        }
+    }
+}
+
+// Two pairs at a time: the determinants, numerators and thrusts of (a, b)
+// and (a, b + 1) are worked out side by side (each lane is the same IEEE
+// operation on the same operands as the one-pair code, so gives the same
+// bits) only to tell whether either pair can change a tracker: a lower
+// tracker only grows and an upper one only shrinks, so a pair that cannot
+// change the trackers as they stand before the two pairs cannot change them
+// after the first one either.  The pairs that may are then taken one by one,
+// in order, by the one-pair code, which decides and does the updates.
+using Lanes = double __attribute__((vector_size(16)));
+using LaneMask = long long __attribute__((vector_size(16)));
+
+inline Lanes lanes(const double* v) {
+    Lanes r;
+    std::memcpy(&r, v, sizeof r);
+    return r;
+}
+inline Lanes splat(double v) { return Lanes{v, v}; }
+inline LaneMask outsideTolerance(Lanes v) { return (v >= splat(kPairTolerance)) | (v <= splat(-kPairTolerance)); }
+inline bool anyLane(LaneMask m) { return (m[0] | m[1]) != 0; }
+
+// A pair whose thrust may change the lower tracker (h >= its value), the
+// upper one (0 <= h <= its value) or which is degenerate (|det| below the
+// tolerance).  For one-sided pairs `up` narrows the two families down.
+inline LaneMask mayChange(Lanes det, Lanes h, LaneMask toUpperSide, double lowerH, double upperH) {
+    const LaneMask regular = outsideTolerance(det);
+    const LaneMask lowerCandidate = ~toUpperSide & (h >= splat(lowerH));
+    const LaneMask upperCandidate = toUpperSide & (h >= splat(0.0)) & (h <= splat(upperH));
+    return ~regular | lowerCandidate | upperCandidate;
+}
+
+inline void oppositeSidePairs(const PairData& p, int a, int from, int to, LowerTracker& lower,
+                              UpperTracker& upper) {
+    const Lanes dIa = splat(p.di[a]), dEa = splat(p.de[a]);
+    const Lanes xIa = splat(p.xi[a]), xEa = splat(p.xe[a]);
+    const Lanes gIa = splat(p.gi[a]), gEa = splat(p.ge[a]);
+    const LaneMask none{0, 0};
+    int b = from;
+    for (; b + 1 < to; b += 2) {
+        const Lanes dIb = lanes(p.di + b), dEb = lanes(p.de + b);
+        const Lanes xIb = lanes(p.xi + b), xEb = lanes(p.xe + b);
+        const Lanes gIb = lanes(p.gi + b), gEb = lanes(p.ge + b);
+        const Lanes detI = dIa * xIb - dIb * xIa;
+        const Lanes hI = (gIb * xIa - gIa * xIb) / detI;
+        const Lanes detE = xEb * dEa - dEb * xEa;
+        const Lanes hE = (gEb * xEa - gEa * xEb) / detE;
+        const LaneMask m = mayChange(detI, hI, none, lower.h, upper.h) | mayChange(detE, hE, ~none, lower.h, upper.h);
+        if (anyLane(m)) {
+            oppositeSidePair(p, a, b, lower, upper);
+            oppositeSidePair(p, a, b + 1, lower, upper);
+        }
+    }
+    for (; b < to; ++b) oppositeSidePair(p, a, b, lower, upper);
+}
+
+template <bool aRight>
+inline void sameSidePairs(const PairData& p, int a, int from, int to, LowerTracker& lower2,
+                          UpperTracker& upper2, LowerTracker& lower3, UpperTracker& upper3) {
+    const Lanes dIa = splat(p.di[a]), dEa = splat(p.de[a]);
+    const Lanes xIa = splat(p.xi[a]), xEa = splat(p.xe[a]);
+    const Lanes gIa = splat(p.gi[a]), gEa = splat(p.ge[a]);
+    int b = from;
+    for (; b + 1 < to; b += 2) {
+        const Lanes dIb = lanes(p.di + b), dEb = lanes(p.de + b);
+        const Lanes xIb = lanes(p.xi + b), xEb = lanes(p.xe + b);
+        const Lanes gIb = lanes(p.gi + b), gEb = lanes(p.ge + b);
+        const Lanes det2 = dIa * xEb - dEb * xIa;
+        const Lanes h2 = (gEb * xIa - gIa * xEb) / det2;
+        const Lanes det3 = dIb * xEa - xIb * dEa;
+        const Lanes h3 = (gEa * xIb - gIb * xEa) / det3;
+        const LaneMask up2 = aRight ? det2 < splat(0.0) : det2 > splat(0.0);
+        const LaneMask up3 = aRight ? det3 < splat(0.0) : det3 > splat(0.0);
+        const LaneMask m = mayChange(det2, h2, up2, lower2.h, upper2.h) | mayChange(det3, h3, up3, lower3.h, upper3.h);
+        if (anyLane(m)) {
+            sameSidePair<aRight>(p, a, b, lower2, upper2, lower3, upper3);
+            sameSidePair<aRight>(p, a, b + 1, lower2, upper2, lower3, upper3);
+        }
+    }
+    for (; b < to; ++b) sameSidePair<aRight>(p, a, b, lower2, upper2, lower3, upper3);
 }
 
 }  // namespace
@@ -131,114 +336,17 @@ DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double z) {
     }
     std::array<LowerTracker, 3> lower{};
     std::array<UpperTracker, 3> upper{};
+    const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
 
-    for (int a = 0; a < nt; ++a) {
-        if (a == crown) continue;
-        const bool aRight = a > crown;
-        const double dIa = di[a], dEa = de[a];
-        const double xIa = d.xi[a], xEa = d.xe[a];
-        const double gIa = d.gi[a], gEa = d.ge[a];
-        for (int b = a + 1; b < nt; ++b) {
-            if (b == crown) continue;
-            const double dIb = di[b], dEb = de[b];
-            const double xIb = d.xi[b], xEb = d.xe[b];
-            const double gIb = d.gi[b], gEb = d.ge[b];
-            if (!aRight && b > crown) {
-                // The two points on opposite sides of the crown.
-                // Intrados pair: a lower bound.
-                {
-                    const double det = dIa * xIb - dIb * xIa;
-                    const double num = gIb * xIa - gIa * xIb;
-                    if (std::fabs(det) < kPairTolerance) {
-                        // Collinear with the crown point: only a line without
-                        // horizontal thrust can pass through both.
-                        if (!(std::fabs(num) > kPairTolerance || std::fabs(xIa) < kAbscissaTolerance ||
-                              std::fabs(xIb) < kAbscissaTolerance)) {
-                            if (takesLower(lower[0], 0.0)) setLower(lower[0], 0.0, -gIa / xIa, a);
-                        }
-                    } else {
-                        const double h = num / det;
-                        if (h >= 0 && takesLower(lower[0], h)) {
-                            setLower(lower[0], h, (gIa * dIb - dIa * gIb) / det, a);
-                        }
-                    }
-                }
-                // Extrados pair: an upper bound.
-                {
-                    const double det = xEb * dEa - dEb * xEa;
-                    const double num = gEb * xEa - gEa * xEb;
-                    if (std::fabs(det) < kPairTolerance) {
-                        if (!(std::fabs(num) > kPairTolerance)) {
-                            const double h = kDegenerateThrust;
-                            if (takesUpper(upper[0], h)) setUpper(upper[0], h, (-gEa - h * dEa) / xEa);
-                        }
-                    } else {
-                        const double h = num / det;
-                        if (h >= 0 && takesUpper(upper[0], h)) {
-                            setUpper(upper[0], h, (gEa * dEb - gEb * dEa) / det);
-                        }
-                    }
-                }
-            } else {
-                // Both points on the same side.
-                // Intrados a, extrados b.
-                {
-                    const double det = dIa * xEb - dEb * xIa;
-                    const double num = gEb * xIa - gIa * xEb;
-                    bool degenerate = false;
-                    if (std::fabs(det) >= kPairTolerance) {
-                        const double h = num / det;
-                        if (h >= 0) {
-                            const double sign = aRight ? -det : det;
-                            if (sign > 0) {
-                                if (std::fabs(h) <= kPairTolerance) {
-                                    degenerate = true;
-                                } else if (takesUpper(upper[1], h)) {
-                                    setUpper(upper[1], h, (gIa * dEb - dIa * gEb) / det);
-                                }
-                            } else if (takesLower(lower[1], h)) {
-                                setLower(lower[1], h, (gIa * dEb - dIa * gEb) / det, a);
-                            }
-                        }
-                    } else {
-                        degenerate = true;
-                    }
-                    if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIa) < kAbscissaTolerance)) {
-                        if (takesLower(lower[1], 0.0)) setLower(lower[1], 0.0, -gIa / xIa, a);
-                        const double h = kDegenerateThrust;
-                        if (takesUpper(upper[1], h)) setUpper(upper[1], h, (-gEb - h * dEb) / xEb);
-                    }
-                }
-                // Extrados a, intrados b.
-                {
-                    const double det = dIb * xEa - xIb * dEa;
-                    const double num = gEa * xIb - gIb * xEa;
-                    bool degenerate = false;
-                    if (std::fabs(det) >= kPairTolerance) {
-                        const double h = num / det;
-                        if (h >= 0) {
-                            const double sign = aRight ? -det : det;
-                            if (sign > 0) {
-                                if (std::fabs(h) <= kPairTolerance) {
-                                    degenerate = true;
-                                } else if (takesUpper(upper[2], h)) {
-                                    setUpper(upper[2], h, (gIb * dEa - gEa * dIb) / det);
-                                }
-                            } else if (takesLower(lower[2], h)) {
-                                setLower(lower[2], h, (gIb * dEa - gEa * dIb) / det, a);
-                            }
-                        }
-                    } else {
-                        degenerate = true;
-                    }
-                    if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIb) < kAbscissaTolerance)) {
-                        if (takesLower(lower[2], 0.0)) setLower(lower[2], 0.0, -gIb / xIb, a);
-                        const double h = kDegenerateThrust;
-                        if (takesUpper(upper[2], h)) setUpper(upper[2], h, (-gEa - h * dEa) / xEa);
-                    }
-                }
-            }
-        }
+    // Every pair a < b of positions, the crown excepted, a by a and b in
+    // increasing order: for a left position first the left positions after
+    // it, then the right ones; for a right position the right ones after it.
+    for (int a = 0; a < crown; ++a) {
+        sameSidePairs<false>(pd, a, a + 1, crown, lower[1], upper[1], lower[2], upper[2]);
+        oppositeSidePairs(pd, a, crown + 1, nt, lower[0], upper[0]);
+    }
+    for (int a = crown + 1; a < nt; ++a) {
+        sameSidePairs<true>(pd, a, a + 1, nt, lower[1], upper[1], lower[2], upper[2]);
     }
 
     DissymmetricBounds r;
