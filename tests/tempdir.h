@@ -15,8 +15,10 @@ namespace karvo::testing {
 
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "karvo-test-XXXXXX").string();
+    ScratchDir() : ScratchDir("karvo-test") {}
+    // `stem` starts the directory's name, to tell the tests' leftovers apart.
+    explicit ScratchDir(const std::string& stem) {
+        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
         char* made = mkdtemp(pattern.data());
         path_ = made != nullptr ? made : pattern;
         previous_ = std::filesystem::current_path();

@@ -15,27 +15,11 @@
 #include <vector>
 
 #include "results/listing.h"
+#include "tests/tempdir.h"
 
 namespace karvo::restest {
 
-struct ScratchDir {
-    std::filesystem::path path;
-    std::filesystem::path previous;
-    explicit ScratchDir(const std::string& stem) {
-        std::random_device rd;
-        path = std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(rd()));
-        std::filesystem::create_directories(path);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(path);
-    }
-    ~ScratchDir() {
-        std::filesystem::current_path(previous);
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-};
+using ScratchDir = karvo::testing::ScratchDir;
 
 inline std::string readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);

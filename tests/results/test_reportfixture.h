@@ -18,29 +18,14 @@
 #include "results/listing.h"
 #include "results/report.h"
 #include "results/summary.h"
+#include "tests/tempdir.h"
 
 namespace karvo::reporttest {
 
-class Scratch {
+// A scratch working directory for the report tests.
+class Scratch : public karvo::testing::ScratchDir {
 public:
-    Scratch() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("karvo_report_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
+    Scratch() : karvo::testing::ScratchDir("karvo_report") {}
 };
 
 inline std::string readFile(const std::string& name) {
