@@ -39,8 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"F6.2", 0.999, "  1.00"},
         // Rounding is that of the exact binary value: 0.125 is exact, 2.675 lies below.
         FieldCase{"F5.2", 0.125, "  .12"}, FieldCase{"F5.2", 2.675, " 2.67"},
-        // Zero.
+        // Zero, and a negative zero, which keeps its sign as printf shows it.
         FieldCase{"F6.2", 0.0, "   .00"}, FieldCase{"D10.4", 0.0, " .0000D+00"},
+        FieldCase{"F6.2", -0.0, "  -.00"}, FieldCase{"D10.4", -0.0, "-.0000D+00"},
+        FieldCase{"F6.2", -0.001, "  -.00"},
         FieldCase{"E10.3", 0.0, "  .000E+00"},
         // The "infinite" bound of the analysis.
         FieldCase{"D10.4", 1e20, " .1000D+21"}, FieldCase{"D11.5", 1e20, " .10000D+21"},
@@ -128,7 +130,7 @@ std::string referenceFixed(double v, int w, int d) {
     std::string t = buf;
     if (d == 0) t += ".";
     if (t.size() >= 2 && t[0] == '0' && t[1] == '.') t.erase(0, 1);
-    if (v < 0) t = "-" + t;
+    if (std::signbit(v)) t = "-" + t;
     if (static_cast<int>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
     return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
 }
@@ -153,7 +155,7 @@ std::string referenceExponent(double v, int w, int d) {
     } else {
         std::snprintf(eb, sizeof eb, "%c%03d", exp < 0 ? '-' : '+', std::abs(exp));
     }
-    std::string t = std::string(v < 0 ? "-" : "") + "." + mant + eb;
+    std::string t = std::string(std::signbit(v) ? "-" : "") + "." + mant + eb;
     if (static_cast<int>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
     return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
 }
