@@ -24,7 +24,7 @@ struct Search {
     // Boundary of the domain between an empty end za and a non-empty end zb
     // (whose bounds are bb); returns the boundary and leaves its bounds in bb.
     double bisection(double za, double zb, ThrustBounds& bb) {
-        for (int step = 0; (std::fabs(za - zb) >= tol) && step < kMaxSearchSteps; ++step) {
+        for (int step = 0; (std::fabs(za - zb) >= tol) && withinSearchCap(run, step); ++step) {
             double zm = (za + zb) / 2;
             const ThrustBounds bm = thrustBounds(run, zm);
             if (bm.hmax < bm.hmin) {
@@ -92,7 +92,7 @@ struct Search {
         double hu = thrustBounds(run, zu).hmin;
         double zl = zt - g2 * (zt - zb);
         double hl = thrustBounds(run, zl).hmin;
-        for (int step = 0; (zt - zb >= tol) && step < kMaxSearchSteps; ++step) {
+        for (int step = 0; (zt - zb >= tol) && withinSearchCap(run, step); ++step) {
             if (hl < hu) {
                 zt = zu;
                 zu = zl;
@@ -189,7 +189,7 @@ void characteristicLines(StabilityRun& run) {
         double zl = upper + g2 * d;
         ThrustBounds bl = thrustBounds(run, zl);
         double wl = bl.hmax - bl.hmin;
-        for (int step = 0; (std::fabs(d) >= s.tol) && step < kMaxSearchSteps; ++step) {
+        for (int step = 0; (std::fabs(d) >= s.tol) && withinSearchCap(run, step); ++step) {
             if (wl < wu) {
                 lower = zl;
                 zl = zu;

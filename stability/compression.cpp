@@ -86,7 +86,7 @@ void restrictToCompressive(StabilityRun& run, double Zlo, double& Zhi) {
         double ztop = Zhi;
         if (!(hc > thrustBounds(run, ztop).hmax)) return;
     }
-    for (int step = 0; (a - b >= precision) && step < kMaxSearchSteps; ++step) {
+    for (int step = 0; (a - b >= precision) && withinSearchCap(run, step); ++step) {
         double zm = (a + b) / 2;
         const ThrustBounds bm = thrustBounds(run, zm);
         if (hc > (reachesHc ? bm.hmin : bm.hmax)) a = zm;
@@ -126,7 +126,7 @@ BestThrust bestThrustAt(StabilityRun& run, double& Ha, double& Hb, double rho, b
     double hu = Ha + g2 * (Hb - Ha);
     double ru = searchRate(run, hu, rho);
     if (feasibilityOnly && ru < 1) return {hu, ru};
-    for (int step = 0; (Hb - Ha > tolH) && step < kMaxSearchSteps; ++step) {
+    for (int step = 0; (Hb - Ha > tolH) && withinSearchCap(run, step); ++step) {
         if (ru > rl) {
             Hb = hu;
             ends.highMoved = true;
@@ -174,7 +174,7 @@ AdmissibleRange admissibleThrusts(StabilityRun& run, double Z, AdmissibleWhich w
     if (which != AdmissibleWhich::highest) {
         double a = lo, bb = best.H;
         const double precision = (a + bb) / 2000;
-        for (int step = 0; (bb - a >= precision) && step < kMaxSearchSteps; ++step) {
+        for (int step = 0; (bb - a >= precision) && withinSearchCap(run, step); ++step) {
             const double hm = (a + bb) / 2;
             if (searchRate(run, hm, rho) >= 1) a = hm;
             else bb = hm;
@@ -184,7 +184,7 @@ AdmissibleRange admissibleThrusts(StabilityRun& run, double Z, AdmissibleWhich w
     if (which != AdmissibleWhich::lowest) {
         double a = best.H, bb = hi;
         const double precision = (a + bb) / 2000;
-        for (int step = 0; (bb - a >= precision) && step < kMaxSearchSteps; ++step) {
+        for (int step = 0; (bb - a >= precision) && withinSearchCap(run, step); ++step) {
             const double hm = (a + bb) / 2;
             if (searchRate(run, hm, rho) < 1) a = hm;
             else bb = hm;
@@ -202,7 +202,7 @@ bool admissibleHeight(StabilityRun& run, double Z) { return rateAtCrownHeight(ru
 // limit: bisection to tolZ, then further steps while the admissible thrust
 // range at the edge is still wide (at most 20 ranges).
 void zoneEdge(StabilityRun& run, double admissible, double other, double tolZ, std::array<double, 4>& row) {
-    for (int step = 0; (std::fabs(admissible - other) >= tolZ) && step < kMaxSearchSteps; ++step) {
+    for (int step = 0; (std::fabs(admissible - other) >= tolZ) && withinSearchCap(run, step); ++step) {
         const double mid = (admissible + other) / 2;
         if (admissibleHeight(run, mid)) admissible = mid;
         else other = mid;
@@ -240,7 +240,7 @@ void ruptureCoefficient(StabilityRun& run, double Zlo, double Zhi) {
     BestThrust bl = rateAtCrownHeight(run, zl);
     double zu = zb + g2 * (zt - zb);
     BestThrust bu = rateAtCrownHeight(run, zu);
-    for (int step = 0; (zt - zb > tolZ) && step < kMaxSearchSteps; ++step) {
+    for (int step = 0; (zt - zb > tolZ) && withinSearchCap(run, step); ++step) {
         if (bu.rate > bl.rate) {
             zt = zu;
             ends.highMoved = true;
@@ -301,7 +301,7 @@ void ruptureCoefficient(StabilityRun& run, double Zlo, double Zhi) {
     if (al.highest < au.highest) nextBottom = sl;
     else nextTop = su;
     double fu = au.lowest, fl = al.lowest;
-    for (int step = 0; (top - bottom >= tolZ) && step < kMaxSearchSteps; ++step) {
+    for (int step = 0; (top - bottom >= tolZ) && withinSearchCap(run, step); ++step) {
         if (fl < fu) {
             top = su;
             su = sl;
@@ -330,7 +330,7 @@ void ruptureCoefficient(StabilityRun& run, double Zlo, double Zhi) {
     fu = admissibleThrusts(run, su, AdmissibleWhich::highest).highest;
     sl = top - g2 * (top - bottom);
     fl = admissibleThrusts(run, sl, AdmissibleWhich::highest).highest;
-    for (int step = 0; (top - bottom >= tolZ) && step < kMaxSearchSteps; ++step) {
+    for (int step = 0; (top - bottom >= tolZ) && withinSearchCap(run, step); ++step) {
         if (fl >= fu) {
             top = su;
             su = sl;

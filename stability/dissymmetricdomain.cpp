@@ -464,7 +464,10 @@ struct DomainSearch {
                 fu = value(zu);
             }
             if (stopped) return 0.0;
-            if (!(zTop - zBottom < before)) break;
+            if (!(zTop - zBottom < before)) {
+                ++run.searchCapsReached;
+                break;
+            }
         }
         return (zTop + zBottom) / 2;
     }

@@ -68,7 +68,10 @@ LineChoice goldenWithEnds(StabilityRun& run, double lo, double hi, double tol, E
             cu = eval(xu);
         }
         if (stopped(run)) return cl;
-        if (!(hi - lo < before)) break;  // no representable progress left
+        if (!(hi - lo < before)) {  // no representable progress left
+            ++run.searchCapsReached;
+            break;
+        }
     }
     const double xm = (lo + hi) / 2;
     const LineChoice cm = eval(xm);
@@ -244,7 +247,10 @@ HRange compressiveHRange(const StabilityRun& run, double Z) {
                 hu = lo + g2 * (hi - lo);
                 wu = width(hu);
             }
-            if (!(hi - lo < before)) break;
+            if (!(hi - lo < before)) {
+                ++run.searchCapsReached;
+                break;
+            }
         }
         const double hm = (lo + hi) / 2;
         const double wm = width(hm);
@@ -324,7 +330,10 @@ void restrictZToCompressive(StabilityRun& run) {
             found = true;
             zFound = zNew;
         }
-        if (!(hi - lo < before)) break;
+        if (!(hi - lo < before)) {
+            ++run.searchCapsReached;
+            break;
+        }
     }
     if (!found) {
         const double zm = (lo + hi) / 2;

@@ -1,5 +1,7 @@
 // archstab's sequence: the data of the run, then for every load case the
 // symmetric or the dissymmetric analysis and one record of 1.TMP.
+#include <cstdio>
+
 #include "frame/console.h"
 #include "stability/thrustline.h"
 
@@ -57,10 +59,25 @@ void analyseLoadCase(StabilityRun& run) {
     run.crown = crownData(run.geometry);
     const bool symmetric = run.geometry.archSymmetry == 1 && run.loadCase.loadSymmetric == 1 &&
                            run.geometry.strengthSymmetryAgain == 1;
+    run.searchCapsReached = 0;
     if (symmetric) analyseSymmetric(run);
     else analyseDissymmetric(run);
+    if (run.searchCapsReached > 0) {
+        // Not an error: the bracket is as narrow as the numbers allow, and the
+        // results are the best the arithmetic gives.  The engineer is told.
+        std::fprintf(stderr,
+                     "archstab: load case %d: %d search(es) stopped at the resolution of the numbers before "
+                     "their precision; the results of the case are given at that resolution\n",
+                     run.caseNumber, run.searchCapsReached);
+    }
     checkResultsFinite(run);
     writeCaseResults(run.resultsFile, run.results);
+}
+
+bool withinSearchCap(const StabilityRun& run, int step) {
+    if (step < kMaxSearchSteps) return true;
+    ++run.searchCapsReached;
+    return false;
 }
 
 void checkResultsFinite(StabilityRun& run) {

@@ -60,6 +60,11 @@ inline constexpr int kDomainRows = 100;
 inline constexpr int kMaxSearchSteps = 400;
 inline constexpr int kSurveyPoints = 21;
 
+struct StabilityRun;
+// The step test of every bisection and golden section: true below the cap;
+// at the cap (the search's own precision not reached) it counts the stop.
+bool withinSearchCap(const StabilityRun& run, int step);
+
 // One record of 1.TMP (3286 bytes, 16 transfer groups) and, in archstab, the
 // result fields of the analysis state.  Tables are [row - 1][column - 1].
 struct ResultsFile {
@@ -152,6 +157,11 @@ struct StabilityRun {
     BinaryWriter resultsFile;   // 1.TMP
     BinaryReader loadCaseFile;  // 8.TMP
     int caseNumber = 0;         // the load case being analysed, from 1
+    // Searches of the current case stopped by their step cap or because their
+    // bracket no longer shrinks: their precision lies below the spacing of the
+    // numbers at the values searched.  Counted for the notice on the console
+    // only (mutable: the bounded searches that only read the run count too).
+    mutable int searchCapsReached = 0;
     bool showProgress = true;   // progress marks on the console (off in tests and benchmarks)
 
     StabilityConstants constants;

@@ -272,3 +272,34 @@ TEST(Hardening, FullDiskOrUnwritableFileGivesAMessageAndCode2) {
 }
 
 }  // namespace
+
+#include "tests/stability/archfixture.h"
+
+namespace {
+
+// A search whose precision lies below the spacing of the numbers (an arch at
+// an ordinate of 1e14) stops at its cap and is counted for the console
+// notice; the same arch at ordinary levels reaches every precision.
+TEST(Hardening, SearchesStoppedAtTheResolutionOfTheNumbersAreCounted) {
+    for (double lift : {0.0, 1e14}) {
+        SCOPED_TRACE(lift);
+        karvo::test::CircularArch a;
+        a.thickness = 2;
+        a.openingDegrees = 60;
+        a.voussoirs = 20;
+        auto run = karvo::test::quietRun();
+        karvo::test::buildCircularArch(*run, a);
+        karvo::GeometryFile& g = run->geometry;
+        for (int j = 0; j < 21; ++j) {
+            g.jointMid[karvo::kRight][j][1] += lift;
+            g.jointPoints[karvo::kRight][j][1] += lift;
+            g.jointPoints[karvo::kRight][j][3] += lift;
+        }
+        run->crown = karvo::crownData(g);
+        karvo::analyseSymmetric(*run);
+        EXPECT_EQ(run->searchCapsReached > 0, lift > 0) << run->searchCapsReached;
+        EXPECT_TRUE(std::isfinite(run->results.fm));
+    }
+}
+
+}  // namespace
