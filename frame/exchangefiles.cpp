@@ -55,6 +55,11 @@ void readRunHeader(RunHeader& h, bool withJointCounts, const std::string& fileNa
     } catch (const InputError& e) {
         failShort(f, e, withJointCounts ? "the run header holds 108 bytes" : "the run header holds at least 104 bytes");
     }
+    if (h.loadCaseCount < 0) {
+        closeBinaryFile(f);
+        failInput("the file " + fileName + " announces " + std::to_string(h.loadCaseCount) +
+                  " load cases: it was not written by archgeo");
+    }
     // A longer file is not a run header of this suite (archstab reads only
     // its first 104 bytes, but the file still has the length archgeo writes).
     const long size = binaryFileSize(f);

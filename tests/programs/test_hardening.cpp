@@ -106,6 +106,7 @@ std::vector<FileCase> sharedCases() {
         {"3.TMP of another run: 5 cases",
          [](Files& f) { putInt16(f["3.TMP"], 2, 5); },
          "in load case 5 of the 5 load cases announced by 3.TMP"},
+        {"3.TMP negative case count", [](Files& f) { putInt16(f["3.TMP"], 2, -2); }, "3.TMP announces -2 load cases"},
         {"8.TMP infinity",
          [](Files& f) { putReal(f["8.TMP"], kBlock8 + 42 + 8 * 7, std::numeric_limits<double>::infinity()); },
          "8.TMP holds a value that is not a finite number at byte 28940"},
