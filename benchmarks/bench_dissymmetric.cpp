@@ -19,15 +19,19 @@ test::CircularArch largestArch() {
     return arch;
 }
 
-std::unique_ptr<StabilityRun> largestLoadedArch() {
+// The arch with `voussoirs` per half, a point load at 30 % of the right half.
+std::unique_ptr<StabilityRun> loadedArch(int voussoirs) {
     auto run = test::quietRun();
-    const test::CircularArch arch = largestArch();
+    test::CircularArch arch = largestArch();
+    arch.voussoirs = voussoirs;
     test::buildCircularArch(*run, arch);
-    test::addOneSidedLoad(*run, arch, kRight, 60, 2.0);
+    test::addOneSidedLoad(*run, arch, kRight, (voussoirs * 60 + 100) / 199, 2.0);
     run->crown = crownData(run->geometry);
     dissymmetricLoadMoments(*run);
     return run;
 }
+
+std::unique_ptr<StabilityRun> largestLoadedArch() { return loadedArch(199); }
 
 void evaluateDissymmetricLine400(benchmark::State& state) {
     auto run = largestLoadedArch();
@@ -56,5 +60,28 @@ void dissymmetricAnalysisOneCase(benchmark::State& state) {
     state.counters["FM"] = run->results.fm;
 }
 BENCHMARK(dissymmetricAnalysisOneCase)->Unit(benchmark::kMillisecond);
+
+// How the cost grows with the number of joints of the whole arch: the
+// argument is the voussoir count per half (joints about twice as many).
+void dissymmetricBoundsGrowth(benchmark::State& state) {
+    auto run = loadedArch(static_cast<int>(state.range(0)));
+    const double z = run->crown.zmid;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dissymmetricBounds(*run, z));
+    }
+    state.counters["joints"] = run->dissym.positions;
+}
+BENCHMARK(dissymmetricBoundsGrowth)->Arg(25)->Arg(50)->Arg(100)->Arg(199)->Unit(benchmark::kMicrosecond);
+
+void dissymmetricAnalysisGrowth(benchmark::State& state) {
+    auto run = loadedArch(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        analyseDissymmetric(*run);
+        benchmark::DoNotOptimize(run->results.fm);
+    }
+    state.counters["joints"] = run->dissym.positions;
+    state.counters["FM"] = run->results.fm;
+}
+BENCHMARK(dissymmetricAnalysisGrowth)->Arg(25)->Arg(50)->Arg(100)->Arg(199)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,6 +37,18 @@ void evaluateLineReporting(benchmark::State& state) {
 }
 BENCHMARK(evaluateLineReporting);
 
+// The thrust bounds at the crown mid-height (every joint end point once).
+void thrustBoundsOneHeight(benchmark::State& state) {
+    auto run = largestSemicircle();
+    run->crown = crownData(run->geometry);
+    loadMoments(*run);
+    for (auto _ : state) {
+        double z = run->crown.zmid;
+        benchmark::DoNotOptimize(thrustBounds(*run, z));
+    }
+}
+BENCHMARK(thrustBoundsOneHeight);
+
 void symmetricAnalysisOneCase(benchmark::State& state) {
     auto run = largestSemicircle();
     for (auto _ : state) {

@@ -3,7 +3,7 @@
 # and prints the wall time and the peak memory of each program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD:-build}
+build=$(cd "${BUILD:-build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 benchmarks/make_chain_data.py "$work/chain.dat" 100
@@ -11,7 +11,7 @@ cd "$work"
 for step in "archgeo chain.dat" "archstab" "archres"; do
   prog=${step%% *}
   args=${step#"$prog"}
-  /usr/bin/time -f "$prog: wall %e s, peak memory %M KB" "$OLDPWD/$build/$prog" $args >/dev/null 2>time.txt || {
+  /usr/bin/time -f "$prog: wall %e s, peak memory %M KB" "$build/$prog" $args >/dev/null 2>time.txt || {
     cat time.txt; echo "$prog did not end normally"; exit 1; }
   tail -1 time.txt
 done
