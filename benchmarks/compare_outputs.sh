@@ -2,7 +2,8 @@
 # Byte-for-byte regression check of the whole chain.
 #
 #   benchmarks/compare_outputs.sh run BUILD_DIR OUT_DIR
-#       runs archgeo, archstab and archres of BUILD_DIR on every examples/*.dat
+#       runs archgeo, archstab and archres of BUILD_DIR on every examples/*.dat,
+#       on the data files of the tests (tests/data/*/*.dat, tests/*/data/*.dat)
 #       and on a generated chain benchmark file (CASES load cases, default 20),
 #       keeping every output file (*.TMP) and the return codes in OUT_DIR/<name>/.
 #   benchmarks/compare_outputs.sh cmp OUT_DIR_A OUT_DIR_B
@@ -18,7 +19,8 @@ run_chain() {  # build out
     build=$(cd "$1" && pwd)
     mkdir -p "$2"; out=$(cd "$2" && pwd)
     python3 "$src/benchmarks/make_chain_data.py" "$out/chain.dat" "${CASES:-20}"
-    for data in "$src"/examples/*.dat "$out/chain.dat"; do
+    for data in "$src"/examples/*.dat "$src"/tests/data/*/*.dat "$src"/tests/*/data/*.dat "$out/chain.dat"; do
+        [ -e "$data" ] || continue
         name=$(basename "$data" .dat)
         work="$out/$name"
         rm -rf "$work"; mkdir -p "$work"
