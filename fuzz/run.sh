@@ -46,6 +46,10 @@ for f in examples/*.dat; do
   pack "$work/exchange/$(basename "$f" .dat)" "$run"
 done
 
+# The inputs kept from earlier findings seed the search too.
+for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/exchange/"; done
+for f in tests/data/fuzz/geo-*; do [ -f "$f" ] && cp "$f" "$work/geo/"; done
+
 status=0
 for target in fuzz_archgeo fuzz_exchange; do
   corpus="$work/geo"; [ "$target" = fuzz_exchange ] && corpus="$work/exchange"
