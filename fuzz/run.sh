@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs each for a bounded
-# time from a seed corpus made of the examples.  Usage: fuzz/run.sh [SECONDS]
+# time from a starting corpus made of the examples.  Usage: fuzz/run.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${FUZZ_SECONDS:-60}}
@@ -46,7 +46,7 @@ for f in examples/*.dat; do
   pack "$work/exchange/$(basename "$f" .dat)" "$run"
 done
 
-# The inputs kept from earlier findings seed the search too.
+# The inputs kept from earlier findings start the search too.
 for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/exchange/"; done
 for f in tests/data/fuzz/geo-*; do [ -f "$f" ] && cp "$f" "$work/geo/"; done
 
