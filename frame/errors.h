@@ -1,9 +1,11 @@
 // The two ways a run ends early.
 //
 // ErrorStop is the suite's error stop: a check found the data or a result
-// unusable, has written its explanation lines to the diagnostics file, and
-// the program ends with return code 1 after its main has written
-// " ERREUR NUMERO nnn" and closed its files.
+// unusable.  It carries the error number and the explanation lines of the
+// check (already laid out, without line ends); the main that catches it
+// writes those lines to the diagnostics file, then " ERREUR NUMERO nnn",
+// closes its files and ends with return code 1.  A computation never opens
+// the diagnostics file itself, so it can run in process and on threads.
 //
 // InputError is a file that cannot be read as its layout says: a data file
 // that is missing, ends early or holds a non-number, or an exchange file that
@@ -12,11 +14,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace karvo {
 
 struct ErrorStop {
-    int number;
+    int number = 0;
+    std::vector<std::string> explanation;  // lines for the diagnostics file, in order
 };
 
 struct InputError {
@@ -25,6 +29,8 @@ struct InputError {
 
 // Ends the run through the error stop; never returns.
 [[noreturn]] void stopWithError(int number);
+// The same with the check's explanation lines.
+[[noreturn]] void stopWithError(int number, std::vector<std::string> explanation);
 
 // Ends the run with an input error carrying `message`; never returns.
 [[noreturn]] void failInput(std::string message);

@@ -7,7 +7,11 @@
 
 namespace karvo {
 
-[[noreturn]] void stopWithError(int number) { throw ErrorStop{number}; }
+[[noreturn]] void stopWithError(int number) { throw ErrorStop{number, {}}; }
+
+[[noreturn]] void stopWithError(int number, std::vector<std::string> explanation) {
+    throw ErrorStop{number, std::move(explanation)};
+}
 
 [[noreturn]] void failInput(std::string message) { throw InputError{std::move(message)}; }
 
