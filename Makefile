@@ -5,11 +5,16 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/semicircle.dat
 RUNDIR ?= $(BUILD)/run
 
-.PHONY: all build run test clean fuzz bench
+.PHONY: all deps build run test clean fuzz bench
 
 all: build
 
-build:
+# The Debian packages the build and the tests need (scripts/install-deps.sh
+# installs the missing ones, or says what to install).
+deps:
+	@scripts/install-deps.sh
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
