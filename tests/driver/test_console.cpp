@@ -94,7 +94,8 @@ TEST(KarvoConsole, ATerminalShowsTheProgressLineAndVerboseShowsTheDrawing) {
     int code = -1;
     const std::string quiet = runOnTerminal({kExample, "--workdir", "run"}, code);
     ASSERT_EQ(code, 0) << quiet;
-    EXPECT_NE(quiet.find("karvo: archstab, case 1 of 3"), std::string::npos) << quiet;
+    // A case that ends within one read of the screen may not get its own
+    // line; the last case always does.
     EXPECT_NE(quiet.find("karvo: archstab, case 3 of 3"), std::string::npos) << quiet;
     EXPECT_NE(quiet.find(" elapsed"), std::string::npos) << quiet;
     EXPECT_EQ(quiet.find("CHARGEMENT"), std::string::npos) << "the programs' box stays hidden";
