@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
         }
     }
     writeListingCopy(workdir);
+    const bool dataWritten = writeDataFiles(std::cout, workdir, dataFile, lines.empty() ? 58 : std::stoi(lines));
     // The pictures are an extra: when they cannot be drawn the run's results
     // stand all the same.
     const int plotCode = runProgram(bin / "archplot", {}, workdir);
@@ -179,5 +180,5 @@ int main(int argc, char** argv) {
     }
     std::cout << "\n";
     printCaseSummary(std::cout, workdir);
-    return 0;
+    return dataWritten ? 0 : 2;
 }
