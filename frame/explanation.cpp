@@ -1,7 +1,5 @@
 #include "frame/explanation.h"
 
-#include "frame/runframe.h"
-
 namespace karvo {
 
 void addLayoutLines(std::vector<std::string>& lines, std::string_view layout,
@@ -24,11 +22,6 @@ std::vector<std::string> layoutLines(std::string_view layout, std::initializer_l
     std::vector<std::string> lines;
     addLayoutLines(lines, layout, values);
     return lines;
-}
-
-void writeErrorStop(TextFile& diagnostics, const ErrorStop& stop) {
-    for (const std::string& line : stop.explanation) writeLayout(diagnostics, "A", {line});
-    writeErrorLine(diagnostics, stop.number);
 }
 
 }  // namespace karvo
