@@ -1,7 +1,7 @@
 // karvo: runs the whole chain on one data file in a working directory of its
 // own and tells, case by case, what the rupture coefficient says.
 //
-//   karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]
+//   karvo DATAFILE [--lines N] [--workdir DIR] [--verbose] [--pdf]
 //
 // The three programs are started in order, each as its own process with the
 // working directory as current directory; the chain stops at the first one
@@ -21,6 +21,7 @@
 
 #include "frame/console.h"
 #include "driver/programrun.h"
+#include "driver/reportpdf.h"
 #include "programs/karvodriver.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ using namespace karvo;
 namespace {
 
 const char* const kHelp =
-    "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]\n"
+    "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose] [--pdf]\n"
     "\n"
     "Runs the limit analysis of the masonry arch described in DATAFILE: archgeo\n"
     "(geometry and loads), archstab (stability of every load case) and archres\n"
@@ -42,6 +43,9 @@ const char* const kHelp =
     "                 The files of an earlier run there are replaced.\n"
     "  --verbose      show the programs' own screen (colours, the load-case box)\n"
     "                 instead of karvo's progress line\n"
+    "  --pdf          print the report index.html to report.pdf with headless\n"
+    "                 Chromium (Debian package chromium); without it karvo says\n"
+    "                 so and ends with 3, the results of the run standing\n"
     "  --help         this text\n"
     "\n"
     "The chain stops at the first program that does not end normally; karvo then\n"
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
     std::string lines;
     std::string workdirOption;
     bool verbose = false;
+    bool pdf = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
             workdirOption = argv[++i];
         } else if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--pdf") {
+            pdf = true;
         } else if (!a.empty() && a[0] == '-') {
             usage("unknown option " + a);
         } else if (dataFile.empty()) {
@@ -172,11 +179,16 @@ int main(int argc, char** argv) {
     const bool dataWritten = writeDataFiles(std::cout, workdir, dataFile, lines.empty() ? 58 : std::stoi(lines));
     // The pictures are an extra: when they cannot be drawn the run's results
     // stand all the same.
-    const int plotCode = runProgram(bin / "archplot", {}, workdir, console);
+    const int plotCode = runProgram(bin / "archplot", {"--data", data.string()}, workdir, console);
     if (plotCode != 0) {
         std::cout << "\narchplot stopped with code " << plotCode << "; the pictures were not drawn.\n";
     }
     std::cout << "\n";
     printCaseSummary(std::cout, workdir);
+    if (pdf) {
+        const PdfOutcome printed = printReportToPdf(workdir, findChromium());
+        (printed.printed ? std::cout : std::cerr) << printed.message << "\n";
+        if (!printed.printed && dataWritten) return 3;
+    }
     return dataWritten ? 0 : 2;
 }
