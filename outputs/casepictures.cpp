@@ -90,8 +90,8 @@ struct PageFrame {
     double Y(double y) const { return top + (ymax - y) * scale; }
 };
 
-constexpr double kDrawingWidth = 900.0;
-constexpr double kDrawingMaxHeight = 440.0;
+constexpr double kDrawingWidth = 720.0;
+constexpr double kDrawingMaxHeight = 380.0;
 constexpr double kMargin = 40.0;
 constexpr double kHeaderHeight = 70.0;
 constexpr double kLegendLineHeight = 22.0;
@@ -337,7 +337,9 @@ std::vector<DrawnLoad> drawnLoads(const GeometryFile& g, const EffortsBlock& eff
                 d.area.push_back({xb, z.topLevel});
                 d.area.push_back({xa, z.topLevel});
             }
-            d.labelX = (xa + xb) / 2;
+            // The label at the outer end of the fill, away from the crown where
+            // the forces of a road usually stand.
+            d.labelX = xb;
             d.labelY = z.topLevel;
             d.label = withCoefficient("fill: level " + shortNumber(z.topLevel) + ", density " +
                                           shortNumber(z.fillDensity) + ", k " + shortNumber(z.thrustCoefficient),
@@ -549,7 +551,7 @@ constexpr double kConcentratedArrow = 70.0;   // page units
 constexpr double kDistributedArrow = 45.0;
 constexpr double kReactionArrow = 70.0;
 constexpr double kTopRoom = 95.0;             // above the drawing: the arrows of the loads
-constexpr double kSideRoom = 95.0;            // beside it: the reactions
+constexpr double kSideRoom = 85.0;            // beside it: the reactions
 
 std::string point(double x, double y) { return number(x) + "," + number(y); }
 
@@ -689,7 +691,9 @@ std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
                  "\" y2=\"" + number(y) + "\" stroke=\"#7a5c2e\" stroke-width=\"2\"/>";
         }
         // The label above the fill surface, clear of the arrows of the forces.
-        s += textElement("value", f.X(l.labelX), f.Y(l.labelY) + 15, "middle", 12, "#5d4420", l.label);
+        const bool outerRight = l.labelX >= 0;
+        s += textElement("value", f.X(l.labelX) + (outerRight ? -6 : 6), f.Y(l.labelY) + 15, outerRight ? "end" : "start",
+                         12, "#5d4420", l.label);
         s += "</g>\n";
     }
     if (p.roadLevel) {
@@ -935,7 +939,7 @@ std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
         for (std::size_t k = 0; k < hinges.size(); ++k) {
             const std::string item = hingeName(hinges[k].centre) + (hinges[k].centre.rho > 0 ? " intrados" : " extrados") +
                                      " (" + hinges[k].lines.substr(0) + ")";
-            if (!row.empty() && row.size() + item.size() > 110) {
+            if (!row.empty() && row.size() + item.size() > 95) {
                 s += "<text class=\"hinges\" x=\"" + number(kMargin + 40) + "\" y=\"" + number(y) + "\" font-size=\"13\">" +
                      xmlEscaped(row) + "</text>\n";
                 y += kLegendLineHeight;

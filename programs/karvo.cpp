@@ -61,8 +61,13 @@ const char* const kHelp =
     "It names the most unfavourable case and gives the paths of the listing (0.TMP,\n"
     "and listing.txt, its UTF-8 copy), of the recap 7.TMP and of the pictures.\n"
     "The pictures are drawn by archplot after archres: one SVG per load case\n"
-    "(case-01.svg, ...) with the arch to scale and its lines of thrust, and\n"
-    "index.html, which lists the cases with their FM and shows the pictures.\n"
+    "(case-01.svg, ...) with the arch to scale, the loads where they act, the lines\n"
+    "of thrust and their hinges, the reactions of the optimal line, a scale bar\n"
+    "and the main dimensions; and index.html, the report of the run (arch data,\n"
+    "the cases with FM and verdict, one section per case, links to the files;\n"
+    "printed, one page per case after the summary).\n"
+    "In a file or a pipe the output holds nothing of the programs' screen; on a\n"
+    "terminal karvo shows one progress line instead (--verbose: the screen).\n"
     "When archplot fails, karvo says so and the results of the chain stand.\n"
     "\n"
     "It also leaves the results as data, read back from the exchange files with\n"
@@ -81,7 +86,8 @@ const char* const kHelp =
     "  import json, csv\n"
     "  cases = json.load(open(\"results.json\"))[\"cases\"]; print([(c[\"number\"], c[\"FM\"]) for c in cases])\n"
     "  rows = list(csv.DictReader(open(\"lines-01.csv\", newline=\"\")))  # or pandas.read_csv\n"
-    "Exit code: 0 at a normal end; 2 when the data files could not be written.\n";
+    "Exit code: 0 at a normal end; 2 when the data files could not be written;\n"
+    "3 when --pdf could not print the report.\n";
 
 [[noreturn]] void usage(const std::string& message) {
     std::cerr << "karvo: " << message << "\nTry 'karvo --help'.\n";
