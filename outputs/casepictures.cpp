@@ -592,12 +592,12 @@ double scaleBarLength(double scale) {
     return best;
 }
 
+}  // namespace
+
 std::string hingeName(const PressureCentre& c) {
     if (c.joint == 0) return "C0";
     return std::string(c.side == kRight ? "R" : "L") + std::to_string(c.joint);
 }
-
-}  // namespace
 
 std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
     const std::vector<JointEnds> joints = archJoints(g);

@@ -151,6 +151,10 @@ std::string caseSvg(const GeometryFile& geometry, const CasePicture& picture);
 // "case-01.svg", ...
 std::string caseSvgName(int caseNumber);
 
+// The name of a joint in the pictures and the report: "C0" at the crown,
+// "R3" joint 3 of the right half-arch, "L3" of the left one.
+std::string hingeName(const PressureCentre& centre);
+
 // A number as the pictures and the report write it: up to 4 significant
 // digits, no trailing zeros ("80", "0.33", "1.235e+04").
 std::string shortNumber(double value);

@@ -283,8 +283,7 @@ std::string reportHtml(const RunReport& r) {
             if (!p.lines.empty()) {
                 for (const PressureCentre& pc : p.lines.front().centres) {
                     if (std::fabs(pc.rho) < kHingeEccentricity) continue;
-                    const std::string joint = pc.joint == 0 ? "C0" : (pc.side == kRight ? "R" : "L") + std::to_string(pc.joint);
-                    hinges += (hinges.empty() ? "" : ", ") + joint + (pc.rho > 0 ? " intrados" : " extrados");
+                    hinges += (hinges.empty() ? "" : ", ") + hingeName(pc) + (pc.rho > 0 ? " intrados" : " extrados");
                 }
             }
             h += row("Hinges of the optimal line", hinges.empty() ? "none" : hinges);
