@@ -42,8 +42,8 @@ void symmetricSequence(const ResultsFile& r, DetailedLineSequence& s) {
     if (symmetricCaseUnstable(r)) return;
     const bool coincide = hminCoincides(r);
     const char* zmaxSame = coincide ? "HMIN" : nullptr;
-    const auto& zmax = r.tractionLines[0];
-    if (r.tractionLineFlags[0][2] != 0) {
+    const auto& zmax = r.tractionLines[kTractionZmax];
+    if (r.tractionLineFlags[kTractionZmax][kFlagDomainEnd] != 0) {
         add(s, 1, "ZMAX", "HMIN",
             R"(T10,"LIGNE DE POUSSEE MINIMALE A LA COTE MAXIMALE"," ZMAX*HMIN:CRITERE DE TRACTION",/,T10,74("-"),/)",
             zmaxSame, kTraction, 2, zmax[0], zmax[1], zmax[2], 0.0);
@@ -54,8 +54,8 @@ void symmetricSequence(const ResultsFile& r, DetailedLineSequence& s) {
         add(s, 1, "ZMAX", kBlankName, R"(T10,"LIGNE DE COTE MAXIMALE ZMAX:CRITERE DE TRACTION",/,T10,47("-"),/)",
             zmaxSame, kTraction, 2, zmax[0], zmax[1], zmax[2], 0.0);
     }
-    const auto& zmin = r.tractionLines[1];
-    if (r.tractionLineFlags[1][2] != 0) {
+    const auto& zmin = r.tractionLines[kTractionZmin];
+    if (r.tractionLineFlags[kTractionZmin][kFlagDomainEnd] != 0) {
         add(s, 4, "ZMIN", "HMIN",
             R"(T10,"LIGNE DE POUSSEE MINIMALE A LA COTE MINIMALE"," ZMIN*HMIN:CRITERE DE TRACTION",/,T10,74("-"),/)",
             nullptr, kTraction, 2, zmin[0], zmin[1], zmin[2], 0.0);
@@ -67,7 +67,7 @@ void symmetricSequence(const ResultsFile& r, DetailedLineSequence& s) {
             "HMAX", kTraction, 2, zmin[0], zmin[1], zmin[3], 0.0);
     }
     if (!coincide) {
-        const auto& hmin = r.tractionLines[2];
+        const auto& hmin = r.tractionLines[kTractionHmin];
         add(s, 5, "HMIN", kBlankName,
             R"(/,T10,"LIGNE DE POUSSEE MINIMALE HMIN:CRITERE DE TRAC","TION",/,T10,50("-"),/)", nullptr, kTraction,
             2, hmin[0], hmin[1], hmin[2], 0.0);
