@@ -1,0 +1,307 @@
+// The capacity of one load case: FM, lambdaT, lambdaC and gfs.
+#include "assessment/capacitycase.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "frame/errors.h"
+
+namespace karvo {
+
+namespace {
+
+// Factors of the bracket analysed before the bisection (fractions of the
+// collapse factor): enough to see FM rise again past its first fall below 1.
+constexpr int kScanPoints = 5;
+constexpr int kMaxBisectionSteps = 60;
+
+std::string trimmedTitle(const std::string& title) {
+    const std::size_t end = title.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : title.substr(0, end + 1);
+}
+
+// Combines the case into work.block; false (with the error in `sample`) when
+// the combination stops.
+bool combine(const ArchProblem& problem, const LoadCase& loadCase, int caseNumber, CapacityWork& work,
+             FmSample& sample) {
+    try {
+        combineLoadCase(problem, loadCase, work.block, nullptr, caseNumber);
+        return true;
+    } catch (const ErrorStop& stop) {
+        sample.error = stop.number;
+        sample.explanation = stop.explanation;
+        return false;
+    }
+}
+
+std::string figure(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+}  // namespace
+
+CrushingFactor crushingFactor(double upper, bool upperIsBound, const std::function<FmSample(double)>& fmAt) {
+    CrushingFactor r;
+    bool stopped = false;
+    auto sample = [&](double lam) {
+        ++r.analyses;
+        FmSample s = fmAt(lam);
+        if (s.error != 0) {
+            r.status = CrushingStatus::analysisError;
+            r.error = s;
+            r.errorFactor = lam;
+            stopped = true;
+        }
+        return s;
+    };
+
+    const FmSample atZero = sample(0.0);
+    if (stopped) return r;
+    if (atZero.fm < 1) {
+        r.status = CrushingStatus::crushesUnderPermanent;
+        r.fmUpper = atZero.fm;
+        return r;
+    }
+    double lo = 0.0, fmLo = atZero.fm;
+    double hi = 0.0, fmHi = 0.0;
+    bool crossed = false;
+
+    // The bracket: the first factor of the scan where FM falls below 1.  The
+    // scan goes on past it (over the fractions of the collapse factor, or one
+    // doubling further) to see whether FM rises above 1 again.
+    auto visit = [&](double lam) {
+        const FmSample s = sample(lam);
+        if (stopped) return false;
+        if (!crossed) {
+            if (s.fm >= 1) {
+                lo = lam;
+                fmLo = s.fm;
+            } else {
+                crossed = true;
+                hi = lam;
+                fmHi = s.fm;
+            }
+        } else if (s.fm >= 1 && r.monotone) {
+            r.monotone = false;
+            r.fmAgainAt = lam;
+        }
+        return true;
+    };
+    if (upperIsBound) {
+        for (int k = 1; k <= kScanPoints; ++k)
+            if (!visit(k == kScanPoints ? upper : upper * k / kScanPoints)) return r;
+    } else {
+        for (double lam = 1.0; lam <= kUnboundedFactor; lam *= 2) {
+            const bool wasCrossed = crossed;
+            if (!visit(lam)) return r;
+            if (wasCrossed) break;
+        }
+    }
+    if (!crossed) {
+        r.status = CrushingStatus::carriedToCollapse;
+        r.lambdaC = lo;
+        r.lower = lo;
+        r.fmLower = fmLo;
+        return r;
+    }
+
+    for (int step = 0; step < kMaxBisectionSteps && hi - lo > kCrushingPrecision * hi; ++step) {
+        const double mid = (lo + hi) / 2;
+        const FmSample s = sample(mid);
+        if (stopped) return r;
+        if (s.fm >= 1) {
+            lo = mid;
+            fmLo = s.fm;
+        } else {
+            hi = mid;
+            fmHi = s.fm;
+        }
+    }
+    r.status = CrushingStatus::found;
+    r.lambdaC = lo;
+    r.lower = lo;
+    r.upper = hi;
+    r.fmLower = fmLo;
+    r.fmUpper = fmHi;
+    return r;
+}
+
+FmSample analyseWithLiveFactor(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
+                               double lam, int caseNumber, CapacityWork& work) {
+    FmSample s;
+    work.factored = loadCase;
+    work.factored.coefConcentrated = loadCase.coefConcentrated * lam;
+    work.factored.coefDistributed = loadCase.coefDistributed * lam;
+    work.factored.coefExceptional = loadCase.coefExceptional * lam;
+    if (!combine(problem, work.factored, caseNumber, work, s)) return s;
+    const CaseOutcome outcome = analyse(model, work.block, work.analysis, caseNumber);
+    if (outcome.error != 0) {
+        s.error = outcome.error;
+        s.explanation = outcome.explanation;
+        return s;
+    }
+    s.fm = work.analysis.results.fm;
+    return s;
+}
+
+CaseCapacity capacityOfLoadCase(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
+                                int caseNumber, CapacityWork& work) {
+    CaseCapacity c;
+    c.caseNumber = caseNumber;
+    c.title = trimmedTitle(loadCase.title);
+    FmSample given;
+
+    // The case as given.
+    if (!combine(problem, loadCase, caseNumber, work, given)) {
+        c.error = given.error;
+        c.explanation = given.explanation;
+        return c;
+    }
+    const CaseOutcome outcome = analyse(model, work.block, work.analysis, caseNumber);
+    c.symmetricAnalysis = outcome.symmetricAnalysis;
+    if (outcome.error != 0) {
+        c.error = outcome.error;
+        c.explanation = outcome.explanation;
+        return c;
+    }
+    c.fm = work.analysis.results.fm;
+
+    // Permanent and live loads apart (the combination is linear in the
+    // coefficients): the case without its live loads, and its live loads alone.
+    work.factored = loadCase;
+    work.factored.coefConcentrated = 0;
+    work.factored.coefDistributed = 0;
+    work.factored.coefExceptional = 0;
+    if (!combine(problem, work.factored, caseNumber, work, given)) {
+        c.error = given.error;
+        c.explanation = given.explanation;
+        return c;
+    }
+    work.split.permanent = work.block.loads;
+    work.factored = loadCase;
+    work.factored.coefSelfWeight = 0;
+    work.factored.coefFill = 0;
+    if (!combine(problem, work.factored, caseNumber, work, given)) {
+        c.error = given.error;
+        c.explanation = given.explanation;
+        return c;
+    }
+    work.split.live = work.block.loads;
+
+    c.collapse = collapseFactor(problem.geometry, work.split);
+    c.safety = geometricSafety(problem.geometry, work.split);
+    if (c.collapse.status != CollapseStatus::noLiveLoad) {
+        const bool bounded = c.collapse.status == CollapseStatus::found ||
+                             c.collapse.status == CollapseStatus::failsUnderPermanent;
+        c.crushing = crushingFactor(c.collapse.lambdaT, bounded, [&](double lam) {
+            return analyseWithLiveFactor(problem, model, loadCase, lam, caseNumber, work);
+        });
+    }
+    return c;
+}
+
+CaseCapacity capacityOfCase(const ArchProblem& problem, const ArchModel& model, int caseIndex, CapacityWork& work) {
+    return capacityOfLoadCase(problem, model, problem.loadCases[static_cast<std::size_t>(caseIndex)], caseIndex + 1,
+                              work);
+}
+
+std::string capacityVerdict(const CaseCapacity& c) {
+    if (c.error != 0) return "the analysis stopped with error " + std::to_string(c.error);
+    const CollapseFactor& t = c.collapse;
+    const CrushingFactor& k = c.crushing;
+    std::string v;
+    switch (t.status) {
+    case CollapseStatus::noLiveLoad:
+        v = "no live load to factor";
+        if (c.fm >= 1) v += "; stands under its loads with FM " + figure(c.fm);
+        else if (c.fm > 0) v += "; crushes under its loads (FM " + figure(c.fm) + ")";
+        else v += "; no line of thrust inside the arch under its loads";
+        return v;
+    case CollapseStatus::failsUnderPermanent:
+        return "fails under its permanent loads: no line of thrust stays inside the arch";
+    case CollapseStatus::unbounded:
+        v = "no mechanism forms however large the live load (it goes straight into a springing)";
+        break;
+    case CollapseStatus::solverFailed:
+        v = "the collapse factor could not be computed";
+        break;
+    case CollapseStatus::found:
+        if (t.lambdaT >= 1) v = "carries " + figure(t.lambdaT) + " times its live load before a mechanism forms";
+        else v = "a mechanism forms at " + figure(t.lambdaT) + " times its live load: it does not carry it";
+        break;
+    }
+    switch (k.status) {
+    case CrushingStatus::found: v += "; crushing governs at " + figure(k.lambdaC); break;
+    case CrushingStatus::crushesUnderPermanent: v += "; crushes under its permanent loads"; break;
+    case CrushingStatus::carriedToCollapse: v += "; no crushing before that"; break;
+    case CrushingStatus::notComputed: break;
+    case CrushingStatus::analysisError: v += "; the crushing factor could not be computed"; break;
+    }
+    return v;
+}
+
+std::string capacityNote(const CaseCapacity& c) {
+    std::vector<std::string> notes;
+    if (c.error != 0) {
+        std::string n = "error " + std::to_string(c.error);
+        for (const std::string& line : c.explanation) {
+            const std::size_t first = line.find_first_not_of(' ');
+            if (first != std::string::npos) n += (n.back() == ':' ? " " : ": ") + line.substr(first);
+        }
+        return n;
+    }
+    switch (c.collapse.status) {
+    case CollapseStatus::found: break;
+    case CollapseStatus::noLiveLoad: notes.push_back("no live load: lambdaT and lambdaC do not apply"); break;
+    case CollapseStatus::failsUnderPermanent:
+        notes.push_back("no line of thrust inside the joints under the permanent loads: lambdaT = 0");
+        break;
+    case CollapseStatus::unbounded:
+        notes.push_back("lambdaT unbounded: no mechanism up to 1e6 times the live load");
+        break;
+    case CollapseStatus::solverFailed:
+        notes.push_back("lambdaT: the linear programme gave no answer that checks out");
+        break;
+    }
+    const CrushingFactor& k = c.crushing;
+    char text[160];
+    switch (k.status) {
+    case CrushingStatus::found:
+    case CrushingStatus::notComputed: break;
+    case CrushingStatus::crushesUnderPermanent:
+        std::snprintf(text, sizeof text, "FM = %.4g < 1 under the permanent loads alone: lambdaC = 0", k.fmUpper);
+        notes.push_back(text);
+        break;
+    case CrushingStatus::carriedToCollapse:
+        std::snprintf(text, sizeof text, "FM >= 1 up to the end of the search at %.6g times the live load", k.lambdaC);
+        notes.push_back(text);
+        break;
+    case CrushingStatus::analysisError:
+        std::snprintf(text, sizeof text, "lambdaC: the analysis at %.6g times the live load stopped with error %d",
+                      k.errorFactor, k.error.error);
+        notes.push_back(text);
+        break;
+    }
+    if (!k.monotone) {
+        std::snprintf(text, sizeof text,
+                      "FM is not monotone in the live load: FM >= 1 again at %.6g times it; lambdaC is its first "
+                      "fall below 1",
+                      k.fmAgainAt);
+        notes.push_back(text);
+    }
+    switch (c.safety.status) {
+    case SafetyStatus::found: break;
+    case SafetyStatus::noLineInside:
+        notes.push_back("gfs: no line of thrust inside the joints under the loads of the case");
+        break;
+    case SafetyStatus::unbounded: notes.push_back("gfs above 1000: a line of thrust follows the joints' midpoints"); break;
+    case SafetyStatus::solverFailed: notes.push_back("gfs: the linear programme gave no answer that checks out"); break;
+    }
+    std::string joined;
+    for (const std::string& n : notes) joined += (joined.empty() ? "" : "; ") + n;
+    return joined;
+}
+
+}  // namespace karvo
