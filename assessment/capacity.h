@@ -31,7 +31,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/exchangefiles.h"
 #include "loads/loadcase.h"
@@ -123,6 +125,50 @@ struct JointCrossing {
 // of its thickness.
 JointCrossing jointCrossing(const GeometryFile& geometry, const SplitLoads& loads, double lam, const ArchLine& line,
                             Side side, int joint, double shrink = 1.0);
+
+// One analysis of a factored case: its FM, or the error that stopped it.
+struct FmSample {
+    double fm = 0.0;
+    int error = 0;  // 0: FM is the result of the analysis
+    std::vector<std::string> explanation;
+};
+
+enum class CrushingStatus {
+    found,                  // lambdaC in [0, the collapse factor)
+    crushesUnderPermanent,  // FM < 1 with no live load: lambdaC = 0
+    carriedToCollapse,      // FM >= 1 up to the end of the search (collapse factor, or past kUnboundedFactor)
+    notComputed,            // no live load, or no line under the permanent loads
+    analysisError,          // an analysis of the search stopped with an error
+};
+
+struct CrushingFactor {
+    CrushingStatus status = CrushingStatus::notComputed;
+    double lambdaC = 0.0;
+    // The bracket of the search: FM >= 1 at `lower` (the reported lambdaC),
+    // FM < 1 at `upper`, with the FM found there.
+    double lower = 0.0;
+    double upper = 0.0;
+    double fmLower = 0.0;
+    double fmUpper = 0.0;
+    // FM was found >= 1 again past the first factor where it falls below 1:
+    // FM is not monotone in the factor; lambdaC is the first crossing.
+    bool monotone = true;
+    double fmAgainAt = 0.0;  // a factor past the crossing with FM >= 1
+    FmSample error;          // the analysis that stopped (status analysisError)
+    double errorFactor = 0.0;
+    int analyses = 0;        // analyses run by the search
+};
+
+// Relative precision of lambdaC.
+inline constexpr double kCrushingPrecision = 1e-3;
+
+// The search of lambdaC on FM(lam) given by `fmAt`, between 0 and `upper`
+// (the collapse factor; `upperIsBound` false when the collapse factor is not
+// known or has no bound: the search then doubles the factor from 1 up to
+// kUnboundedFactor to find where FM falls below 1).  A few factors of the
+// bracket are analysed before the bisection, so that an FM that rises again
+// past its first fall below 1 is told.
+CrushingFactor crushingFactor(double upper, bool upperIsBound, const std::function<FmSample(double)>& fmAt);
 
 // "-12E 0I 5I 10E": the hinges as the tables print them.
 std::string hingesText(const CollapseFactor& collapse);

@@ -196,5 +196,62 @@ TEST(GeometricSafety, SemicircleOfThicknessFifteenHundredthsOfItsRadius) {
     EXPECT_EQ(collapseFactor(geometry, loads).status, CollapseStatus::noLiveLoad);
 }
 
+FmSample fmOf(double fm) {
+    FmSample s;
+    s.fm = fm;
+    return s;
+}
+
+// The search of lambdaC on FM functions made for it.
+TEST(CrushingFactor, BisectionScanAndTheirOutcomes) {
+    // FM falling linearly, 1 at lam = 2.4, collapse at 4.
+    auto linear = [](double lam) { return fmOf(2 - lam * (1.0 / 2.4)); };
+    CrushingFactor k = crushingFactor(4.0, true, linear);
+    ASSERT_EQ(k.status, CrushingStatus::found);
+    EXPECT_TRUE(k.monotone);
+    EXPECT_LE(k.lambdaC, 2.4);                         // from the side where FM >= 1
+    EXPECT_GE(k.lambdaC, 2.4 * (1 - kCrushingPrecision));
+    EXPECT_GE(k.fmLower, 1.0);
+    EXPECT_LT(k.fmUpper, 1.0);
+    EXPECT_LE(k.upper - k.lower, kCrushingPrecision * k.upper);
+
+    // Crushed without any live load.
+    k = crushingFactor(4.0, true, [](double lam) { return fmOf(0.8 - lam); });
+    EXPECT_EQ(k.status, CrushingStatus::crushesUnderPermanent);
+    EXPECT_EQ(k.lambdaC, 0.0);
+    EXPECT_EQ(k.analyses, 1);
+
+    // FM falls below 1 past 1.2, rises above 1 between 2.2 and 3 and falls
+    // again: the first crossing is reported, and the rise is told.
+    auto dip = [](double lam) { return fmOf(lam < 1.2 ? 1.5 : (lam < 2.2 ? 0.5 : (lam < 3.0 ? 1.5 : 0.2))); };
+    k = crushingFactor(4.0, true, dip);
+    ASSERT_EQ(k.status, CrushingStatus::found);
+    EXPECT_FALSE(k.monotone);
+    EXPECT_NEAR(k.lambdaC, 1.2, 1.2 * kCrushingPrecision);
+    EXPECT_GE(k.fmAgainAt, 2.2);
+    EXPECT_LT(k.fmAgainAt, 3.0);
+
+    // No bound on the collapse factor: doubling finds the bracket.
+    k = crushingFactor(0.0, false, [](double lam) { return fmOf(40 / (1 + lam)); });
+    ASSERT_EQ(k.status, CrushingStatus::found);
+    EXPECT_NEAR(k.lambdaC, 39.0, 39.0 * kCrushingPrecision);
+    EXPECT_LE(k.lambdaC, 39.0);
+
+    // Never below 1 up to the end of the search.
+    k = crushingFactor(4.0, true, [](double) { return fmOf(3.0); });
+    EXPECT_EQ(k.status, CrushingStatus::carriedToCollapse);
+    EXPECT_EQ(k.lambdaC, 4.0);
+
+    // An analysis that stops: the factor and the error are kept, nothing more runs.
+    k = crushingFactor(4.0, true, [](double lam) {
+        FmSample s = fmOf(2 - lam / 2);
+        if (lam > 1.5) s.error = 202;
+        return s;
+    });
+    EXPECT_EQ(k.status, CrushingStatus::analysisError);
+    EXPECT_EQ(k.error.error, 202);
+    EXPECT_NEAR(k.errorFactor, 1.6, 1e-12);
+}
+
 }  // namespace
 }  // namespace karvo
