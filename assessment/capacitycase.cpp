@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frame/console.h"
 #include "frame/errors.h"
 
 namespace karvo {
@@ -154,10 +155,14 @@ std::string capacityVerdict(const CaseCapacity& c) {
 std::string capacityNote(const CaseCapacity& c) {
     std::vector<std::string> notes;
     if (c.error != 0) {
+        // The explanation lines of the check, as one sentence.
         std::string n = "error " + std::to_string(c.error);
+        bool first = true;
         for (const std::string& line : c.explanation) {
-            const std::size_t first = line.find_first_not_of(' ');
-            if (first != std::string::npos) n += (n.back() == ':' ? " " : ": ") + line.substr(first);
+            const std::size_t from = line.find_first_not_of(' ');
+            if (from == std::string::npos) continue;
+            n += (first ? ": " : " ") + cp437ToUtf8(line.substr(from, line.find_last_not_of(' ') + 1 - from));
+            first = false;
         }
         return n;
     }

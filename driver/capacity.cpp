@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/workpool.h"
 #include "programs/karvodriver.h"
@@ -160,13 +161,6 @@ int runCapacityCommand(const std::vector<std::string>& args, std::ostream& out, 
         err << "karvo capacity: cannot read the data file " << dataFile << "\n";
         return kInputErrorCode;
     }
-    const fs::path workdir = workdirOption.empty() ? defaultWorkdir(data) : fs::absolute(workdirOption, ec);
-    fs::create_directories(workdir, ec);
-    if (ec || !fs::is_directory(workdir)) {
-        err << "karvo capacity: cannot create the working directory " << workdir.string() << "\n";
-        return kInputErrorCode;
-    }
-
     std::vector<CaseCapacity> cases;
     try {
         const int jobs = jobsFromEnvironment();
@@ -178,8 +172,15 @@ int runCapacityCommand(const std::vector<std::string>& args, std::ostream& out, 
         return kInputErrorCode;
     } catch (const ErrorStop& e) {
         err << "karvo capacity: the data file stops with error " << e.number << "\n";
-        for (const std::string& line : e.explanation) err << line << "\n";
+        for (const std::string& line : e.explanation) err << cp437ToUtf8(line) << "\n";
         return kErrorStopCode;
+    }
+
+    const fs::path workdir = workdirOption.empty() ? defaultWorkdir(data) : fs::absolute(workdirOption, ec);
+    fs::create_directories(workdir, ec);
+    if (ec || !fs::is_directory(workdir)) {
+        err << "karvo capacity: cannot create the working directory " << workdir.string() << "\n";
+        return kInputErrorCode;
     }
 
     out << "Capacity of the load cases of " << data.filename().string() << "\n\n";

@@ -26,9 +26,4 @@ std::vector<std::string> layoutLines(std::string_view layout, std::initializer_l
     return lines;
 }
 
-void writeErrorStop(TextFile& diagnostics, const ErrorStop& stop) {
-    for (const std::string& line : stop.explanation) writeLayout(diagnostics, "A", {line});
-    writeErrorLine(diagnostics, stop.number);
-}
-
 }  // namespace karvo
