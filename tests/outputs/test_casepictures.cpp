@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "programs/archplotsvg.h"
-#include "tests/programs/test_archplot_png.h"
-#include "tests/programs/test_archplot_xml.h"
+#include "outputs/casepictures.h"
+#include "tests/outputs/pngdecode.h"
+#include "tests/outputs/xmlread.h"
 #include "tests/stability/archfixture.h"
 #include "tests/tempdir.h"
 

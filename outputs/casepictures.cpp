@@ -1,4 +1,4 @@
-#include "programs/archplotsvg.h"
+#include "outputs/casepictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,6 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/runframe.h"
-#include "programs/karvodriver.h"
 #include "stability/analysis.h"
 
 namespace karvo {
