@@ -197,8 +197,8 @@ CasePicture describeCase(const RunHeader& header, const GeometryFile& g, const L
                            linePressureCentres(g, loads, opt[1], opt[2], 0.0, true)});
         // The line of maximal crown height carries the smallest thrust there,
         // the line of minimal crown height the largest (when it is bounded).
-        const auto& top = r.tractionLines[0];
-        const auto& bottom = r.tractionLines[1];
+        const auto& top = r.tractionLines[kTractionZmax];
+        const auto& bottom = r.tractionLines[kTractionZmin];
         if (top[2] > 0.0) {
             p.lines.push_back({"zmax", zmaxLabel, zmaxColour, linePressureCentres(g, loads, top[1], top[2], 0.0, true)});
         }
@@ -235,8 +235,8 @@ CasePicture describeCase(const RunHeader& header, const GeometryFile& g, const L
         p.lines.push_back({"optimal", optimalLabel, optimalColour,
                            linePressureCentres(g, loads, opt[1], opt[2], opt[3], false)});
         // Rows: 3 the line of maximal crown height, 6 the line of minimal.
-        const auto& top = r.characteristicLines[2];
-        const auto& bottom = r.characteristicLines[5];
+        const auto& top = r.characteristicLines[kRowZmax];
+        const auto& bottom = r.characteristicLines[kRowZmin];
         if (r.dissymProgress >= 1 && top[2] > 0.0) {
             p.lines.push_back({"zmax", zmaxLabel, zmaxColour, linePressureCentres(g, loads, top[1], top[2], top[3], false)});
         }
