@@ -765,7 +765,7 @@ std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
                      arrowElements(tailX, tailY, tipX, tipY, colour, concentrated ? 2.5 : 1.5) + "</g>";
             }
             envelope += point(tailX, tailY) + " ";
-            if (k == 0 || (concentrated && k == 0)) {
+            if (k == 0) {
                 labelX = tailX;
                 labelY = tailY - 6;
             }

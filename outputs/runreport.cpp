@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -46,6 +47,57 @@ int column(const CsvTable& table, const std::string& name) {
     return -1;
 }
 
+// A figure of a CSV file as the report shows it: a number with 5
+// significant digits (the file keeps them all), any other text as it is.
+std::string csvCell(const std::string& text) {
+    const std::string t = trimmed(text);
+    if (!t.empty()) {
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str(), &end);
+        if (end != nullptr && *end == '\0' && std::isfinite(v)) {
+            char out[48];
+            std::snprintf(out, sizeof out, "%.5g", v);
+            return out;
+        }
+    }
+    return html(text);
+}
+
+// The capacity columns that join the table of the cases: not the case
+// number, nor the title and FM the table has already.
+bool joinedColumn(const CsvTable& table, std::size_t k, int caseColumn) {
+    if (static_cast<int>(k) == caseColumn) return false;
+    std::string h = trimmed(table.header[k]);
+    std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return h != "title" && h != "fm";
+}
+
+// Why the capacity figures are not this run's, or empty when they are: a
+// row for a case the run does not have, or an FM other than the run's.
+std::string foreignCapacity(const RunReport& r) {
+    const int caseColumn = column(r.capacity, "case");
+    const int fmColumn = column(r.capacity, "fm");
+    if (caseColumn < 0) return {};
+    for (const auto& values : r.capacity.rows) {
+        if (static_cast<int>(values.size()) <= caseColumn) continue;
+        const std::string number = trimmed(values[static_cast<std::size_t>(caseColumn)]);
+        const ReportCase* found = nullptr;
+        for (const ReportCase& c : r.cases) {
+            if (std::to_string(c.picture.caseNumber) == number) found = &c;
+        }
+        if (found == nullptr) return "it has a case " + number + " the run does not have";
+        if (fmColumn < 0 || static_cast<int>(values.size()) <= fmColumn) continue;
+        const std::string text = trimmed(values[static_cast<std::size_t>(fmColumn)]);
+        char* end = nullptr;
+        const double fm = std::strtod(text.c_str(), &end);
+        const double mine = found->picture.fm;
+        if (end == text.c_str() || *end != '\0' || !(std::fabs(fm - mine) <= 1e-9 * std::max(1.0, std::fabs(mine)))) {
+            return "its FM of case " + number + " is " + text + ", the run's " + shortNumber(mine);
+        }
+    }
+    return {};
+}
+
 constexpr const char* kStyle =
     "body { font-family: sans-serif; margin: 2em; color: #222; background: #fff; }\n"
     "h1 { margin-bottom: 0.1em; }\n"
@@ -57,6 +109,7 @@ constexpr const char* kStyle =
     "figure { margin: 0 0 1em 0; }\n"
     "figure img { width: 100%; max-width: 1090px; border: 1px solid #ccc; }\n"
     "section.case { margin-top: 2.5em; }\n"
+    "p.warning { color: #b00000; font-weight: bold; }\n"
     "@page { size: A4; margin: 12mm; }\n"
     "@media print {\n"
     "  body { margin: 0; font-size: 10pt; }\n"
@@ -202,13 +255,17 @@ std::string reportHtml(const RunReport& r) {
     }
     h += "</table>\n";
 
-    // The capacity figures join the table of the cases by their case number.
-    const int capacityCase = r.capacityFound ? column(r.capacity, "case") : -1;
+    // The capacity figures join the table of the cases by their case number,
+    // when they are this run's: a file left by a run of other data (its FM
+    // differ from the run's) is named and not shown.
+    int capacityCase = r.capacityFound ? column(r.capacity, "case") : -1;
+    const std::string foreign = r.capacityFound ? foreignCapacity(r) : std::string();
+    if (!foreign.empty()) capacityCase = -1;
     h += "<h2>Load cases</h2>\n<table class=\"cases\">\n<tr><th>Case</th><th>Title</th><th>Analysis</th><th>FM</th>"
          "<th>Verdict</th>";
     if (capacityCase >= 0) {
         for (std::size_t k = 0; k < r.capacity.header.size(); ++k) {
-            if (static_cast<int>(k) != capacityCase) h += "<th>" + html(r.capacity.header[k]) + "</th>";
+            if (joinedColumn(r.capacity, k, capacityCase)) h += "<th>" + html(r.capacity.header[k]) + "</th>";
         }
     }
     h += "</tr>\n";
@@ -226,21 +283,24 @@ std::string reportHtml(const RunReport& r) {
                 }
             }
             for (std::size_t k = 0; k < r.capacity.header.size(); ++k) {
-                if (static_cast<int>(k) == capacityCase) continue;
-                h += "<td>" + (found != nullptr && k < found->size() ? html((*found)[k]) : std::string()) + "</td>";
+                if (!joinedColumn(r.capacity, k, capacityCase)) continue;
+                h += "<td>" + (found != nullptr && k < found->size() ? csvCell((*found)[k]) : std::string()) + "</td>";
             }
         }
         h += "</tr>\n";
     }
     h += "</table>\n";
     if (r.cases.empty()) h += "<p>The data file holds no load case.</p>\n";
-    if (r.capacityFound && capacityCase < 0) {
+    if (!foreign.empty()) {
+        h += "<p class=\"warning\">capacity.csv beside this report does not belong to this run (" + html(foreign) +
+             "): its figures are not shown.  Run karvo capacity again for this data file.</p>\n";
+    } else if (r.capacityFound && capacityCase < 0) {
         h += "<h2>Capacity</h2>\n<table class=\"capacity\">\n<tr>";
         for (const std::string& name : r.capacity.header) h += "<th>" + html(name) + "</th>";
         h += "</tr>\n";
         for (const auto& values : r.capacity.rows) {
             h += "<tr>";
-            for (const std::string& v : values) h += "<td>" + html(v) + "</td>";
+            for (const std::string& v : values) h += "<td>" + csvCell(v) + "</td>";
             h += "</tr>\n";
         }
         h += "</table>\n";
@@ -294,9 +354,12 @@ std::string reportHtml(const RunReport& r) {
                                                shortNumber(k[3]) + ", exceptional " + shortNumber(k[4]));
         std::string loads;
         for (const DrawnLoad& l : p.loads) {
-            loads += (loads.empty() ? "" : "; ") + std::string(l.side == kLeft ? "left " : "right ") + l.kind + " " +
-                     std::to_string(l.number) + ": " + l.label;
+            // A symmetric load case has one list for both half-arches.
+            if (c.loadSymmetric && l.side == kLeft) continue;
+            const std::string where = c.loadSymmetric ? "" : (l.side == kLeft ? "left " : "right ");
+            loads += (loads.empty() ? "" : "; ") + where + l.kind + " " + std::to_string(l.number) + ": " + l.label;
         }
+        if (c.loadSymmetric && !loads.empty()) loads += " (on both half-arches)";
         h += row("Loads", loads.empty() ? "self weight only" : loads);
         h += "</table>\n<p class=\"links\"><a href=\"" + name + "\">" + name + "</a></p>\n</section>\n";
     }
@@ -350,6 +413,7 @@ void writeRunReport(const std::string& dataFile) {
         ReportCase rc;
         rc.picture = describeCase(report->header, *geometry, *block, *efforts, *results, c);
         rc.verdict = caseVerdict(rc.picture.symmetric, *results);
+        rc.loadSymmetric = efforts->loadSymmetric == 1;
         rc.coefficients = {efforts->coefSelfWeight, efforts->coefFill, efforts->coefConcentrated,
                            efforts->coefDistributed, efforts->coefExceptional};
         if (c == 1) report->materials = reportMaterials(*geometry, efforts->masonryDensity);

@@ -30,6 +30,7 @@ bool readCsvTable(const std::filesystem::path& file, CsvTable& table);
 struct ReportCase {
     CasePicture picture;
     std::string verdict;
+    bool loadSymmetric = true;  // one LoadSet for both half-arches
     // Weighting coefficients: self weight, fill, concentrated, distributed, exceptional.
     std::array<double, 5> coefficients{};
 };

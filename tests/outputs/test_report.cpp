@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "driver/reportpdf.h"
+#include "frame/binarystream.h"
 #include "frame/exchangefiles.h"
 #include "outputs/runreport.h"
+#include "stability/thrustline.h"
 #include "tests/tempdir.h"
 
 using namespace karvo;
@@ -90,6 +93,37 @@ TEST(RunReport, CapacityFiguresJoinTheTableOfTheCases) {
     EXPECT_NE(page.find("unstable in traction: no line of thrust stays inside the arch</td><td></td><td></td>"),
               std::string::npos);
     EXPECT_NE(page.find("<a href=\"capacity.csv\">"), std::string::npos);
+    // The capacity command's own file: its title and FM are not repeated,
+    // its figures (17 digits in the file) are shown with 5.
+    BinaryReader resultsFile;
+    openBinaryFile(resultsFile, "run/1.TMP");
+    auto results = std::make_unique<ResultsFile>();
+    readCaseResults(resultsFile, *results);
+    readCaseResults(resultsFile, *results);
+    closeBinaryFile(resultsFile);
+    char fm[64];
+    std::snprintf(fm, sizeof fm, "%.17g", results->fm);
+    const std::string capacity = std::string("case,title,FM,lambdaT,hinges,lambdaC,gfs,note\n") +
+                                 "1,POIDS PROPRE,0,,,,,\"no line of thrust inside the arch\"\n"
+                                 "2,POIDS PROPRE ET REMBLAIS," + fm + ",1.8400000000000001,R3 L6 R10 C0,2.5,1.3,\n";
+    dir.write("run/capacity.csv", capacity);
+    ASSERT_EQ(runCommand("cd run && " + programPath("archplot")), 0);
+    page = dir.read("run/index.html");
+    EXPECT_NE(page.find("<th>Verdict</th><th>lambdaT</th><th>hinges</th><th>lambdaC</th><th>gfs</th><th>note</th></tr>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td>1.84</td><td>R3 L6 R10 C0</td><td>2.5</td><td>1.3</td><td></td>"), std::string::npos);
+    EXPECT_NE(page.find("<td></td><td></td><td></td><td></td><td>no line of thrust inside the arch</td>"),
+              std::string::npos);
+    // Figures of another run (another FM, or a case this run has not) are
+    // named and not shown.
+    for (const std::string& other : {capacity.substr(0, capacity.find(fm)) + "1.3,1.84,,,,\n",
+                                     capacity + "7,X,1,2,,,,\n"}) {
+        dir.write("run/capacity.csv", other);
+        ASSERT_EQ(runCommand("cd run && " + programPath("archplot")), 0);
+        page = dir.read("run/index.html");
+        EXPECT_NE(page.find("does not belong to this run"), std::string::npos) << other;
+        EXPECT_EQ(page.find("<th>lambdaT</th>"), std::string::npos) << other;
+    }
     // Figures of another shape are shown as a table of their own.
     dir.write("run/capacity.csv", "factor,mechanism\r\n1.5,sway\r\n");
     ASSERT_EQ(runCommand("cd run && " + programPath("archplot")), 0);
