@@ -74,7 +74,7 @@ void runSweep(const ArchProblem& problem, const SweepSettings& settings, int job
     runIndexedTasks(count, jobs, [&](int i) {
         auto work = std::make_unique<CapacityWork>();
         auto loadCase = std::make_unique<LoadCase>();
-        SweepPoint& point = sweep.points[static_cast<std::size_t>(i)];
+        SweepPosition& point = sweep.points[static_cast<std::size_t>(i)];
         point.axles = sweepLoadCase(problem, settings, sweep, i, *loadCase);
         point.capacity = capacityOfLoadCase(problem, *model, *loadCase, i + 1, *work);
     });

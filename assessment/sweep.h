@@ -25,7 +25,7 @@ struct SweepSettings {
 // More positions than this is a step too small for the arch (an input error).
 inline constexpr int kMaxPositions = 20000;
 
-struct SweepPoint {
+struct SweepPosition {
     double position = 0.0;  // global abscissa of the first axle
     PositionLoads axles;
     CaseCapacity capacity;
@@ -34,7 +34,7 @@ struct SweepPoint {
 struct Sweep {
     Roadway road;
     double step = 0.0;
-    std::vector<SweepPoint> points;
+    std::vector<SweepPosition> points;
     int criticalCollapse = -1;  // index of the smallest lambdaT, -1 when none was found
     int criticalCrushing = -1;  // index of the smallest lambdaC
     int failed = 0;             // positions whose analysis stopped with an error number

@@ -155,7 +155,7 @@ std::string html(const std::string& text) {
 
 std::string criticalLine(const Sweep& sweep, int index, bool collapse) {
     if (index < 0) return collapse ? "no position has a collapse factor" : "no position has a crushing factor";
-    const SweepPoint& p = sweep.points[static_cast<std::size_t>(index)];
+    const SweepPosition& p = sweep.points[static_cast<std::size_t>(index)];
     const CaseCapacity& c = p.capacity;
     std::string line = "first axle at " + fixed(p.position, 3) + ": ";
     if (collapse) {
@@ -218,7 +218,7 @@ SweepCommand parseSweepCommand(const std::vector<std::string>& args) {
 
 void writeSweepCsv(std::ostream& out, const Sweep& sweep) {
     out << "position,axles,FM,lambdaT,lambdaC,hinges,verdict,note,error\n";
-    for (const SweepPoint& p : sweep.points) {
+    for (const SweepPosition& p : sweep.points) {
         const CaseCapacity& c = p.capacity;
         std::string axles;
         for (int k = 0; k < p.axles.axlesOnArch; ++k) {

@@ -109,7 +109,7 @@ std::string sweepPlotSvg(const Sweep& sweep) {
     return s.str();
 }
 
-std::string collapsePictureSvg(const GeometryFile& g, const SweepPoint& point, const SplitLoads& split,
+std::string collapsePictureSvg(const GeometryFile& g, const SweepPosition& point, const SplitLoads& split,
                                const Roadway& road) {
     // Global points: the left half mirrored.
     struct P {

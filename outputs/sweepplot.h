@@ -16,7 +16,7 @@ std::string sweepPlotSvg(const Sweep& sweep);
 // collapse line at lambdaT (the pressure point of every joint) with its
 // hinges, when the position has one.  `split` holds the position's
 // permanent and live loads.
-std::string collapsePictureSvg(const GeometryFile& geometry, const SweepPoint& point, const SplitLoads& split,
+std::string collapsePictureSvg(const GeometryFile& geometry, const SweepPosition& point, const SplitLoads& split,
                                const Roadway& road);
 
 }  // namespace karvo

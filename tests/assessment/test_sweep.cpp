@@ -98,7 +98,7 @@ TEST(Sweep, CriticalPositionsOfAPointLoadAreWherePublishedAndMatchCasesWrittenBy
         const double expected = w.points[static_cast<std::size_t>(w.criticalCollapse)].capacity.collapse.lambdaT;
         EXPECT_NEAR(c.collapse.lambdaT, expected, 1e-9 * expected) << row.arch;
         // And no other position is weaker.
-        for (const SweepPoint& p : w.points) {
+        for (const SweepPosition& p : w.points) {
             if (hasCollapseFactor(p.capacity)) {
                 EXPECT_GE(p.capacity.collapse.lambdaT, expected);
             }
