@@ -42,12 +42,21 @@ std::string sweepPlotSvg(const Sweep& sweep) {
         if (k == 1) return hasCollapseFactor(c) ? c.collapse.lambdaT : NAN;
         return hasCrushingFactor(c) ? c.crushing.lambdaC : NAN;
     };
-    double ymax = 1.0;
+    // The scale follows the bulk of the values: near the springings the
+    // collapse factor of a load going straight into the ground grows without
+    // bound, and those values are drawn clipped at the top.
+    std::vector<double> values;
     for (std::size_t i = 0; i < sweep.points.size(); ++i)
         for (int k = 0; k < 3; ++k) {
             const double v = value(i, k);
-            if (std::isfinite(v) && v < 1e5) ymax = std::max(ymax, v);
+            if (std::isfinite(v) && v < 1e5) values.push_back(v);
         }
+    std::sort(values.begin(), values.end());
+    double ymax = 1.0;
+    if (!values.empty()) {
+        const double upper = values[values.size() * 3 / 4];
+        ymax = std::max(1.0, std::min(values.back(), 2 * upper));
+    }
     ymax *= 1.1;
     auto px = [&](double x) { return left + (x - x0) / (x1 - x0) * (width - left - right); };
     auto py = [&](double y) { return height - bottom - std::min(y, ymax) / ymax * (height - top - bottom); };
@@ -93,18 +102,18 @@ std::string sweepPlotSvg(const Sweep& sweep) {
         s << "<rect x=\"" << left + 10 + 170 * k << "\" y=\"12\" width=\"14\" height=\"4\" fill=\"" << series[k].colour
           << "\"/><text x=\"" << left + 30 + 170 * k << "\" y=\"18\">" << series[k].name << "</text>\n";
     }
-    auto mark = [&](int index, int k, const char* label) {
+    auto mark = [&](int index, int k, const char* label, double drop) {
         if (index < 0) return;
         const double x = px(sweep.points[static_cast<std::size_t>(index)].position);
         const double v = value(static_cast<std::size_t>(index), k);
         s << "<line x1=\"" << num(x) << "\" y1=\"" << top << "\" x2=\"" << num(x) << "\" y2=\"" << py(0)
           << "\" stroke=\"" << series[k].colour << "\" stroke-dasharray=\"2 3\"/>\n<circle cx=\"" << num(x)
           << "\" cy=\"" << num(py(v)) << "\" r=\"5\" fill=\"none\" stroke=\"" << series[k].colour << "\"/>\n<text x=\""
-          << num(x + 6) << "\" y=\"" << num(py(v) - 8) << "\" fill=\"" << series[k].colour << "\">" << label << " "
+          << num(x + 6) << "\" y=\"" << num(py(v) - 8 - 40 + drop) << "\" fill=\"" << series[k].colour << "\">" << label << " "
           << figure(v) << " at " << figure(sweep.points[static_cast<std::size_t>(index)].position) << "</text>\n";
     };
-    mark(sweep.criticalCollapse, 1, "smallest lambdaT");
-    mark(sweep.criticalCrushing, 2, "smallest lambdaC");
+    mark(sweep.criticalCollapse, 1, "smallest lambdaT", 0);
+    mark(sweep.criticalCrushing, 2, "smallest lambdaC", 16);
     s << "</svg>\n";
     return s.str();
 }
