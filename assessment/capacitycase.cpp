@@ -16,12 +16,19 @@ std::string trimmedTitle(const std::string& title) {
     return end == std::string::npos ? std::string() : title.substr(0, end + 1);
 }
 
-// Combines the case into work.block; false (with the error in `sample`) when
-// the combination stops.
-bool combine(const ArchProblem& problem, const LoadCase& loadCase, int caseNumber, CapacityWork& work,
-             FmSample& sample) {
+// Combines the case with its self weight and fill coefficients multiplied
+// by `permanent` and its three live coefficients by `live` into work.block;
+// false (with the error in `sample`) when the combination stops.
+bool combineWeighted(const ArchProblem& problem, const LoadCase& loadCase, double permanent, double live,
+                     int caseNumber, CapacityWork& work, FmSample& sample) {
+    work.factored = loadCase;
+    work.factored.coefSelfWeight = loadCase.coefSelfWeight * permanent;
+    work.factored.coefFill = loadCase.coefFill * permanent;
+    work.factored.coefConcentrated = loadCase.coefConcentrated * live;
+    work.factored.coefDistributed = loadCase.coefDistributed * live;
+    work.factored.coefExceptional = loadCase.coefExceptional * live;
     try {
-        combineLoadCase(problem, loadCase, work.block, nullptr, caseNumber);
+        combineLoadCase(problem, work.factored, work.block, nullptr, caseNumber);
         return true;
     } catch (const ErrorStop& stop) {
         sample.error = stop.number;
@@ -41,11 +48,7 @@ std::string figure(double value) {
 FmSample analyseWithLiveFactor(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
                                double lam, int caseNumber, CapacityWork& work) {
     FmSample s;
-    work.factored = loadCase;
-    work.factored.coefConcentrated = loadCase.coefConcentrated * lam;
-    work.factored.coefDistributed = loadCase.coefDistributed * lam;
-    work.factored.coefExceptional = loadCase.coefExceptional * lam;
-    if (!combine(problem, work.factored, caseNumber, work, s)) return s;
+    if (!combineWeighted(problem, loadCase, 1.0, lam, caseNumber, work, s)) return s;
     const CaseOutcome outcome = analyse(model, work.block, work.analysis, caseNumber);
     if (outcome.error != 0) {
         s.error = outcome.error;
@@ -61,43 +64,24 @@ CaseCapacity capacityOfLoadCase(const ArchProblem& problem, const ArchModel& mod
     CaseCapacity c;
     c.caseNumber = caseNumber;
     c.title = trimmedTitle(loadCase.title);
-    FmSample given;
+    auto stopped = [&](const FmSample& s) {
+        c.error = s.error;
+        c.explanation = s.explanation;
+        return c;
+    };
 
-    // The case as given.
-    if (!combine(problem, loadCase, caseNumber, work, given)) {
-        c.error = given.error;
-        c.explanation = given.explanation;
-        return c;
-    }
-    const CaseOutcome outcome = analyse(model, work.block, work.analysis, caseNumber);
-    c.symmetricAnalysis = outcome.symmetricAnalysis;
-    if (outcome.error != 0) {
-        c.error = outcome.error;
-        c.explanation = outcome.explanation;
-        return c;
-    }
-    c.fm = work.analysis.results.fm;
+    // The case as given (its coefficients times 1: the same numbers).
+    const FmSample given = analyseWithLiveFactor(problem, model, loadCase, 1.0, caseNumber, work);
+    c.symmetricAnalysis = useSymmetricAnalysis(problem.geometry, work.block);
+    if (given.error != 0) return stopped(given);
+    c.fm = given.fm;
 
     // Permanent and live loads apart (the combination is linear in the
     // coefficients): the case without its live loads, and its live loads alone.
-    work.factored = loadCase;
-    work.factored.coefConcentrated = 0;
-    work.factored.coefDistributed = 0;
-    work.factored.coefExceptional = 0;
-    if (!combine(problem, work.factored, caseNumber, work, given)) {
-        c.error = given.error;
-        c.explanation = given.explanation;
-        return c;
-    }
+    FmSample split;
+    if (!combineWeighted(problem, loadCase, 1.0, 0.0, caseNumber, work, split)) return stopped(split);
     work.split.permanent = work.block.loads;
-    work.factored = loadCase;
-    work.factored.coefSelfWeight = 0;
-    work.factored.coefFill = 0;
-    if (!combine(problem, work.factored, caseNumber, work, given)) {
-        c.error = given.error;
-        c.explanation = given.explanation;
-        return c;
-    }
+    if (!combineWeighted(problem, loadCase, 0.0, 1.0, caseNumber, work, split)) return stopped(split);
     work.split.live = work.block.loads;
 
     c.collapse = collapseFactor(problem.geometry, work.split);

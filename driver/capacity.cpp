@@ -65,12 +65,12 @@ std::string fixed(double value, int decimals) {
 }
 
 // The figures of a row, empty where they do not exist.
-struct CapacityFigures {
+struct RowFigures {
     bool fm = false, lambdaT = false, lambdaC = false, gfs = false;
 };
 
-CapacityFigures figuresOf(const CaseCapacity& c) {
-    CapacityFigures f;
+RowFigures figuresOf(const CaseCapacity& c) {
+    RowFigures f;
     if (c.error != 0) return f;
     f.fm = true;
     f.lambdaT = c.collapse.status == CollapseStatus::found || c.collapse.status == CollapseStatus::failsUnderPermanent;
@@ -106,7 +106,7 @@ void printCapacityTable(std::ostream& out, const std::vector<CaseCapacity>& case
     out << "case  title                                           FM   lambdaT  hinges                 lambdaC      "
            "gfs\n";
     for (const CaseCapacity& c : cases) {
-        const CapacityFigures f = figuresOf(c);
+        const RowFigures f = figuresOf(c);
         std::string row = rightAligned(std::to_string(c.caseNumber), 4) + "  " + padded(c.title, 40);
         row += rightAligned(f.fm ? fixed(c.fm, 3) : "-", 9);
         row += rightAligned(f.lambdaT ? fixed(c.collapse.lambdaT, 3) : "-", 10);
@@ -122,7 +122,7 @@ void printCapacityTable(std::ostream& out, const std::vector<CaseCapacity>& case
 void writeCapacityCsv(std::ostream& out, const std::vector<CaseCapacity>& cases) {
     out << "case,title,FM,lambdaT,hinges,lambdaC,gfs,note\n";
     for (const CaseCapacity& c : cases) {
-        const CapacityFigures f = figuresOf(c);
+        const RowFigures f = figuresOf(c);
         out << c.caseNumber << ',' << csvField(c.title) << ',' << (f.fm ? fullPrecision(c.fm) : "") << ','
             << (f.lambdaT ? fullPrecision(c.collapse.lambdaT) : "") << ','
             << csvField(c.collapse.status == CollapseStatus::found ? hingesText(c.collapse) : "") << ','

@@ -1,7 +1,5 @@
 #include "frame/explanation.h"
 
-#include "frame/runframe.h"
-
 namespace karvo {
 
 void addLayoutLines(std::vector<std::string>& lines, std::string_view layout,

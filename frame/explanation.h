@@ -1,5 +1,6 @@
 // The explanation lines of an error stop: laid out by the check that fails,
-// carried in the ErrorStop, written to the diagnostics file by the main.
+// carried in the ErrorStop, written to the diagnostics file by the main
+// (writeErrorStop of the run frame).
 #pragma once
 
 #include <initializer_list>
@@ -18,9 +19,5 @@ std::vector<std::string> layoutLines(std::string_view layout, std::initializer_l
 // The same, added at the end of `lines`.
 void addLayoutLines(std::vector<std::string>& lines, std::string_view layout,
                     std::initializer_list<LayoutValue> values = {});
-
-// What an error stop leaves in the diagnostics file: its explanation lines
-// in order, then " ERREUR NUMERO nnn".
-void writeErrorStop(TextFile& diagnostics, const ErrorStop& stop);
 
 }  // namespace karvo

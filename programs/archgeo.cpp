@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "frame/console.h"
-#include "frame/explanation.h"
 #include "geometry/geometrylisting.h"
 #include "geometry/halfarch.h"
 #include "loads/loadcase.h"

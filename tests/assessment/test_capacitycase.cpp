@@ -50,6 +50,21 @@ const ResultsFile& analysedAt(Example& e, int caseIndex, double lam) {
     return e.work->analysis.results;
 }
 
+// Calls visit(example, case index, its capacity) for every case of every
+// example, with the case named in the failure messages.
+template <typename Visit>
+void forEveryExampleCase(Visit visit) {
+    for (const fs::path& data : exampleFiles()) {
+        Example e = loadExample(data.stem().string());
+        for (int c = 0; c < static_cast<int>(e.problem->loadCases.size()); ++c) {
+            SCOPED_TRACE(data.stem().string() + " case " + std::to_string(c + 1));
+            const CaseCapacity cap = capacityOfCase(*e.problem, *e.model, c, *e.work);
+            ASSERT_EQ(cap.error, 0);
+            visit(e, c, cap);
+        }
+    }
+}
+
 bool tractionDomainFound(const ResultsFile& r, bool symmetric) {
     return symmetric ? r.tractionFound == 1 : r.dissymTractionFound == 1;
 }
@@ -93,34 +108,27 @@ TEST(CaseAnalysisInProcess, RecordsAreTheChainsByteForByte) {
 // thin domain early, but never finds one past the collapse factor.
 TEST(CollapseFactor, AgreesWithTheChainsTractionDomainOnTheExamples) {
     int symmetric = 0, dissymmetric = 0;
-    for (const fs::path& data : exampleFiles()) {
-        Example e = loadExample(data.stem().string());
-        for (std::size_t c = 0; c < e.problem->loadCases.size(); ++c) {
-            SCOPED_TRACE(data.stem().string() + " case " + std::to_string(c + 1));
-            const CaseCapacity cap = capacityOfCase(*e.problem, *e.model, static_cast<int>(c), *e.work);
-            ASSERT_EQ(cap.error, 0);
-            if (cap.collapse.status != CollapseStatus::found) continue;
-            const bool sym = cap.symmetricAnalysis;
-            const double lamT = cap.collapse.lambdaT;
-            EXPECT_FALSE(tractionDomainFound(analysedAt(e, static_cast<int>(c), 1.001 * lamT), sym));
-            if (sym) {
-                EXPECT_TRUE(tractionDomainFound(analysedAt(e, static_cast<int>(c), 0.999 * lamT), sym));
-                ++symmetric;
-            } else {
-                // How early the dissymmetric search loses the domain.
-                double lo = 0, hi = 1.001 * lamT;
-                EXPECT_TRUE(tractionDomainFound(analysedAt(e, static_cast<int>(c), lo), sym));
-                while (hi - lo > 1e-4 * lamT) {
-                    const double mid = (lo + hi) / 2;
-                    (tractionDomainFound(analysedAt(e, static_cast<int>(c), mid), sym) ? lo : hi) = mid;
-                }
-                std::printf("%s case %zu: dissymmetric domain lost at %.4f lambdaT\n", data.stem().c_str(), c + 1,
-                            lo / lamT);
-                EXPECT_GE(lo, 0.9 * lamT);
-                ++dissymmetric;
-            }
+    forEveryExampleCase([&](Example& e, int c, const CaseCapacity& cap) {
+        if (cap.collapse.status != CollapseStatus::found) return;
+        const bool sym = cap.symmetricAnalysis;
+        const double lamT = cap.collapse.lambdaT;
+        EXPECT_FALSE(tractionDomainFound(analysedAt(e, c, 1.001 * lamT), sym));
+        if (sym) {
+            EXPECT_TRUE(tractionDomainFound(analysedAt(e, c, 0.999 * lamT), sym));
+            ++symmetric;
+            return;
         }
-    }
+        // How early the dissymmetric search loses the domain.
+        double lo = 0, hi = 1.001 * lamT;
+        EXPECT_TRUE(tractionDomainFound(analysedAt(e, c, lo), sym));
+        while (hi - lo > 1e-4 * lamT) {
+            const double mid = (lo + hi) / 2;
+            (tractionDomainFound(analysedAt(e, c, mid), sym) ? lo : hi) = mid;
+        }
+        std::printf("case %d: dissymmetric domain lost at %.4f lambdaT\n", c + 1, lo / lamT);
+        EXPECT_GE(lo, 0.9 * lamT);
+        ++dissymmetric;
+    });
     EXPECT_GE(symmetric, 1);
     EXPECT_GE(dissymmetric, 1);
 }
@@ -130,23 +138,18 @@ TEST(CollapseFactor, AgreesWithTheChainsTractionDomainOnTheExamples) {
 // dissymmetric.
 TEST(CrushingFactor, FmCrossesOneAtLambdaCOnTheExamples) {
     int symmetric = 0, dissymmetric = 0;
-    for (const fs::path& data : exampleFiles()) {
-        Example e = loadExample(data.stem().string());
-        for (std::size_t c = 0; c < e.problem->loadCases.size(); ++c) {
-            SCOPED_TRACE(data.stem().string() + " case " + std::to_string(c + 1));
-            const CaseCapacity cap = capacityOfCase(*e.problem, *e.model, static_cast<int>(c), *e.work);
-            if (cap.crushing.status != CrushingStatus::found) continue;
-            const double lamC = cap.crushing.lambdaC;
-            EXPECT_TRUE(cap.crushing.monotone);
-            EXPECT_LT(lamC, cap.collapse.lambdaT);
-            EXPECT_GE(analysedAt(e, static_cast<int>(c), 0.99 * lamC).fm, 1.0);
-            EXPECT_LT(analysedAt(e, static_cast<int>(c), 1.01 * lamC).fm, 1.0);
-            // At the factor of the case itself the verdicts agree: FM >= 1
-            // exactly when the live load is within lambdaC.
-            EXPECT_EQ(cap.fm >= 1, lamC >= 1 || std::fabs(lamC - 1) <= kCrushingPrecision);
-            ++(cap.symmetricAnalysis ? symmetric : dissymmetric);
-        }
-    }
+    forEveryExampleCase([&](Example& e, int c, const CaseCapacity& cap) {
+        if (cap.crushing.status != CrushingStatus::found) return;
+        const double lamC = cap.crushing.lambdaC;
+        EXPECT_TRUE(cap.crushing.monotone);
+        EXPECT_LT(lamC, cap.collapse.lambdaT);
+        EXPECT_GE(analysedAt(e, c, 0.99 * lamC).fm, 1.0);
+        EXPECT_LT(analysedAt(e, c, 1.01 * lamC).fm, 1.0);
+        // At the factor of the case itself the verdicts agree: FM >= 1
+        // exactly when the live load is within lambdaC.
+        EXPECT_EQ(cap.fm >= 1, lamC >= 1 || std::fabs(lamC - 1) <= kCrushingPrecision);
+        ++(cap.symmetricAnalysis ? symmetric : dissymmetric);
+    });
     EXPECT_GE(symmetric, 1);
     EXPECT_GE(dissymmetric, 1);
 }
