@@ -104,13 +104,19 @@ void readCurveList(DataReader& reader, RunFrame& frame, HalfArchInput& input, in
             piece.voussoirCount = freeInteger(reader, values, 0, "the voussoir count of " + which);
             piece.jointNature = freeInteger(reader, values, 1, "the nature of joints of " + which);
         }
-        // An unknown type takes as many reads as the piece read just before it.
-        int reads = parameterCount(piece.type);
-        if (reads == 0) reads = lastParameterCount;
+        // A type this list does not know (types 9 to 13 are extrados types)
+        // takes as many reads as the piece read just before it, in whatever
+        // list, so that the rest of the file is read in step; the geometry
+        // phase then stops on the piece with error 103.
+        const bool known = piece.type >= 1 && piece.type <= (intrados ? 8 : 13);
+        const int reads = known ? parameterCount(piece.type) : lastParameterCount;
         lastParameterCount = reads;
+        const std::string unknownNote =
+            " (type " + std::to_string(piece.type) + " is not an " + (intrados ? "intrados" : "extrados") + " type)";
         for (int p = 0; p < reads && p < 6; ++p) {
-            piece.params[static_cast<std::size_t>(p)] =
-                readReal(reader, std::string("the ") + parameterName(piece.type, p) + " of " + which);
+            const std::string name = known ? std::string("the ") + parameterName(piece.type, p) + " of " + which
+                                           : "parameter " + std::to_string(p + 1) + " of " + which + unknownNote;
+            piece.params[static_cast<std::size_t>(p)] = readReal(reader, name);
         }
     }
     if (!intrados) input.extrados[static_cast<std::size_t>(count)].type = kStopMark;

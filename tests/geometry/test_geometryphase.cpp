@@ -112,7 +112,8 @@ TEST(GeometryPhase, EveryErrorStopWithItsDiagnosticsLines) {
          " LIMITE DU PROGRAMME DEPASSEE: 1 VOUSSOIRS DE LA COURBE INTRADOS 1 A DROITE (2 AU MOINS)\r\n"},
         {103, dataFile({{kCircle5, in(1, {0, 0, 5, 90, 100}, 0)}, {kExtrados6}}),
          " LIMITE DU PROGRAMME DEPASSEE: 0 VOUSSOIRS DE LA COURBE INTRADOS 2 A DROITE (1 AU MOINS)\r\n"},
-        {103, dataFile({{kCircle5, in(9, {1, 1}, 2)}, {kExtrados6}}),
+        // An extrados type on the intrados is read as the circle before it.
+        {103, dataFile({{kCircle5, in(9, {1, 1, 1, 1, 1}, 2)}, {kExtrados6}}),
          " LIMITE DU PROGRAMME DEPASSEE: TYPE 9 DE LA COURBE INTRADOS 2 A DROITE (TYPES 1 A 8)\r\n"},
         {103, dataFile({{in(1, {0, 0, 5, 0, 90}, 10, 3)}, {kExtrados6}}),
          " LIMITE DU PROGRAMME DEPASSEE: NATURE DES JOINTS 3 DE LA COURBE INTRADOS 1 A DROITE (0 A 2)\r\n"},

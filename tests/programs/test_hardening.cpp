@@ -290,16 +290,16 @@ TEST(Hardening, SearchesStoppedAtTheResolutionOfTheNumbersAreCounted) {
         a.voussoirs = 20;
         auto run = karvo::test::quietRun();
         karvo::test::buildCircularArch(*run, a);
-        karvo::GeometryFile& g = run->geometry;
+        karvo::GeometryFile& g = run->model.geometry;
         for (int j = 0; j < 21; ++j) {
             g.jointMid[karvo::kRight][j][1] += lift;
             g.jointPoints[karvo::kRight][j][1] += lift;
             g.jointPoints[karvo::kRight][j][3] += lift;
         }
-        run->crown = karvo::crownData(g);
+        run->model.crown = karvo::crownData(g);
         karvo::analyseSymmetric(*run);
-        EXPECT_EQ(run->searchCapsReached > 0, lift > 0) << run->searchCapsReached;
-        EXPECT_TRUE(std::isfinite(run->results.fm));
+        EXPECT_EQ(run->work.searchCapsReached > 0, lift > 0) << run->work.searchCapsReached;
+        EXPECT_TRUE(std::isfinite(run->work.results.fm));
     }
 }
 

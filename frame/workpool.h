@@ -1,0 +1,43 @@
+// A pool of threads for independent, indexed pieces of work: the load cases
+// of a run, the positions of a moving load, the factors of a capacity search.
+//
+// runIndexedTasks runs task(i) for i = 0 .. count-1 on `jobs` threads.  Each
+// task must write only its own slot of the caller's output (its own CaseWork,
+// its own result row) and read shared data only; the results are then the
+// same bits whatever the number of threads, because every task does the same
+// operations in the same order as it would alone.
+//
+// `inOrder`, when given, is called on the calling thread for i = 0, 1, ...
+// in index order, as soon as task i and every task before it are done: the
+// place to write a record to a file, draw a progress mark or print a notice,
+// so that what the engineer sees and what the files hold come in case order.
+//
+// A task that throws stops the handing out of later indices; the tasks
+// already running finish; `inOrder` is called for the tasks before the first
+// failed index, and the exception of the lowest failed index is rethrown on
+// the calling thread (the same one a single thread would have met first).
+//
+// jobs <= 1 runs everything on the calling thread, task(i) then inOrder(i):
+// no thread is started.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace karvo {
+
+void runIndexedTasks(int count, int jobs, const std::function<void(int)>& task,
+                     const std::function<void(int)>& inOrder = {});
+
+// Largest number of threads the pool accepts from KARVO_JOBS.
+inline constexpr int kMaxJobs = 256;
+
+// The number of threads from the environment variable KARVO_JOBS: a whole
+// number from 1 to kMaxJobs; unset or empty: the hardware threads (1 when the
+// library cannot tell).  Anything else is an input error naming KARVO_JOBS,
+// the value and what is expected.
+int jobsFromEnvironment();
+// The same rule on a given text (nullptr = unset).
+int jobsFromText(const char* text);
+
+}  // namespace karvo
