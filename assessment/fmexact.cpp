@@ -28,6 +28,7 @@
 #include <limits>
 
 #include "assessment/lpsolver.h"
+#include "frame/errors.h"
 
 namespace karvo {
 
@@ -100,8 +101,18 @@ double plasticCentre(const JointSection& s) {
 
 double exactJointRate(const JointSection& s, double N, double M, double rho) {
     if (!(N > 0) || !(std::fabs(rho) < 1)) return kInfinite;
-    if (s.tb >= kLowerZoneMin) return compositeJointRate(N, M, rho, s.t, s.sm, s.sb, s.tb).rate;
-    return jointCompressionRate(N, M, s.t, s.sm);
+    if (s.tb < kLowerZoneMin) return jointCompressionRate(N, M, s.t, s.sm);
+    try {
+        return compositeJointRate(N, M, rho, s.t, s.sm, s.sb, s.tb).rate;
+    } catch (const ErrorStop& stop) {
+        if (stop.number != 202) throw;
+        // Exactly on a border between two forms of the balance (the
+        // compressed zone ending on the border of the two materials, or just
+        // covering the whole joint) neither root passes the balance's test,
+        // though the rate is continuous there: take it a hair inside.
+        const double nudged = rho + (rho < 0 ? 1e-15 : -1e-15);
+        return compositeJointRate(N, nudged * (s.t / 2) * N, nudged, s.t, s.sm, s.sb, s.tb).rate;
+    }
 }
 
 JointSection jointSection(const GeometryFile& g, Side side, int entry) {
@@ -237,7 +248,7 @@ constexpr double kRelativeGap = 1e-10;
 constexpr double kPlaneThreshold = 1e-13;
 constexpr int kMaxSolves = 500;
 constexpr int kMaxStalledSolves = 8;
-constexpr double kSimplexTolerance = 1e-11;
+constexpr double kSimplexTolerance = 1e-13;
 
 }  // namespace
 

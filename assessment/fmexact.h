@@ -62,8 +62,10 @@ double plasticCentre(const JointSection& section);
 // Compression rate of a joint as the analysis computes it (jointCompressionRate,
 // or compositeJointRate when the joint has a lower zone), except that a joint
 // not compressed (N <= 0) or whose pressure centre is on or beyond an edge
-// (|rho| >= 1) has an infinite rate.  A two-material joint with no balance
-// stops with the analysis' errors 201 and 202.
+// (|rho| >= 1) has an infinite rate.  A lower zone thicker than its joint
+// stops with the analysis' error 201.  On the borders between the forms of
+// the two-material balance, where the analysis finds no root (error 202),
+// the rate is taken a hair inside the joint's side of the border.
 double exactJointRate(const JointSection& section, double N, double M, double rho);
 
 // The section of joint entry `entry` of half-arch `side` (entry 0: the crown,
