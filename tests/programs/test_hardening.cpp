@@ -22,6 +22,7 @@
 #include "geometry/geometrylisting.h"
 #include "geometry/halfarch.h"
 #include "loads/loadcase.h"
+#include "tests/errorstop.h"
 #include "tests/tempdir.h"
 
 using karvo::testing::programPath;
@@ -218,21 +219,16 @@ TEST(Hardening, ArchgeoStopsWithError130OnLoadsThatOverflow) {
 }
 
 TEST(Hardening, GeometryHoldingANonFiniteValueStopsWithError129) {
-    ScratchDir dir;
-    auto run = std::make_unique<karvo::GeoRun>();
-    ASSERT_TRUE(karvo::openTextFile(run->frame.diagnostics, karvo::kDiagnosticsFileName));
-    karvo::checkGeometryFinite(*run);  // all zeros: finite
-    run->arch.halfArch[karvo::kLeft].jointThickness[7] = kNaN;
-    int number = 0;
-    try {
-        karvo::checkGeometryFinite(*run);
-    } catch (const karvo::ErrorStop& stop) {
-        number = stop.number;
-    }
-    karvo::closeTextFile(run->frame.diagnostics);
-    EXPECT_EQ(number, 129);
+    auto arch = std::make_unique<karvo::ArchData>();
+    auto geometry = std::make_unique<karvo::GeometryFile>();
+    karvo::fillGeometryFile(*arch, *geometry);
+    EXPECT_EQ(karvo::testing::catchStop([&] { karvo::checkGeometryFinite(*geometry); }).number, 0);  // all zeros
+    arch->halfArch[karvo::kLeft].jointThickness[7] = kNaN;
+    karvo::fillGeometryFile(*arch, *geometry);
+    const auto stop = karvo::testing::catchStop([&] { karvo::checkGeometryFinite(*geometry); });
+    EXPECT_EQ(stop.number, 129);
     // 9.TMP: 9 integers and the coefficient, then per joint 10 reals, the left thickness second.
-    EXPECT_EQ(dir.read("KARVO.TMP"),
+    EXPECT_EQ(stop.text,
               " LA GEOMETRIE CALCULEE CONTIENT UNE VALEUR INFINIE OU INDETERMINEE\r\n"
               " (REEL NUMERO    73 DU FICHIER 9.TMP) : DONNEES DEGENEREES OU TROP GRANDES\r\n");
 }
