@@ -33,7 +33,7 @@ int karvo(const std::string& args, const fs::path& output) {
 }
 
 // The arch of the bundled example with `count` cases of self weight; case
-// `bad` has its self weight multiplied by 1e305.
+// `bad` (0: none) has its self weight multiplied by 1e305.
 std::string manyCases(int count, int bad) {
     std::istringstream example(readFile(fs::path(KARVO_SOURCE_DIR) / "examples" / "semicircle.dat"));
     std::string text, line;
@@ -79,15 +79,16 @@ TEST(DegenerateCase, CapacityReportsItAndGoesOnWithTheOthers) {
 
 TEST(DegenerateCase, SweepRecordsThePositionsThatStopAndTellsHowMany) {
     testing::ScratchDir dir("karvo-degenerate-sweep");
-    dir.write("many.dat", manyCases(3, 2));
+    dir.write("many.dat", manyCases(3, 0));
     const fs::path out = dir.path() / "out.txt";
-    ASSERT_EQ(karvo("sweep many.dat --vehicle 50 --case 2 --step 1 --workdir sw", out), 0) << readFile(out);
+    // An axle so heavy that the loads of every position overflow (error 130).
+    ASSERT_EQ(karvo("sweep many.dat --vehicle 1.7e308 --step 1 --workdir sw", out), 0) << readFile(out);
     const std::string csv = readFile(dir.path() / "sw" / "sweep.csv");
     const auto rows = std::count(csv.begin(), csv.end(), '\n') - 1;
     EXPECT_EQ(rows, 12);  // from -5.6 to 5.6 every 1
     EXPECT_NE(readFile(out).find(std::to_string(rows) + " positions stopped with an error number"), std::string::npos)
         << readFile(out);
-    EXPECT_NE(csv.find(",203 "), std::string::npos);
+    EXPECT_NE(csv.find(",130 "), std::string::npos) << csv;
     // The same vehicle on a sound case: every position computed.
     ASSERT_EQ(karvo("sweep many.dat --vehicle 50 --case 1 --step 1 --workdir ok", out), 0);
     EXPECT_EQ(readFile(out).find("stopped with an error number"), std::string::npos);
