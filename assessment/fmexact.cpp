@@ -41,14 +41,22 @@ constexpr double kInfinite = std::numeric_limits<double>::infinity();
 double lowerThickness(const JointSection& s) { return s.tb >= kLowerZoneMin ? s.tb : 0.0; }
 double lowerStrength(const JointSection& s) { return s.tb >= kLowerZoneMin ? s.sb : s.sm; }
 
+// The half-thickness, the lower zone, the border a and the full stresses of
+// both materials under rate r.
+struct ZoneStresses {
+    double h, tb, a, z, w;
+};
+ZoneStresses zoneStresses(const JointSection& s, double r) {
+    const double h = s.t / 2;
+    const double tb = lowerThickness(s);
+    return {h, tb, (h - tb) / h, lowerStrength(s) * r, s.sm * r};
+}
+
 }  // namespace
 
 MomentLimit intradosMomentLimit(const JointSection& s, double N, double r) {
-    const double h = s.t / 2;
-    const double tb = lowerThickness(s);
-    const double a = (h - tb) / h;
-    const double z = lowerStrength(s) * r;
-    const double w = s.sm * r;
+    const ZoneStresses zs = zoneStresses(s, r);
+    const double h = zs.h, tb = zs.tb, a = zs.a, z = zs.z, w = zs.w;
     const double Nb = z * tb;  // the lower zone at full stress
     MomentLimit out;
     if (N <= Nb) {
@@ -66,11 +74,8 @@ MomentLimit intradosMomentLimit(const JointSection& s, double N, double r) {
 }
 
 MomentLimit extradosMomentLimit(const JointSection& s, double N, double r) {
-    const double h = s.t / 2;
-    const double tb = lowerThickness(s);
-    const double a = (h - tb) / h;
-    const double z = lowerStrength(s) * r;
-    const double w = s.sm * r;
+    const ZoneStresses zs = zoneStresses(s, r);
+    const double h = zs.h, tb = zs.tb, a = zs.a, z = zs.z, w = zs.w;
     const double Nm = w * (s.t - tb);  // the masonry at full stress
     MomentLimit out;
     if (N <= Nm) {
