@@ -249,6 +249,8 @@ constexpr double kEdgeMargin = 1e-9;
 // The search stops when the rate of its best line exceeds the programme's
 // lower bound by at most this fraction.
 constexpr double kRelativeGap = 1e-10;
+// The precision promised: a gap above it is told (ExactStatus::imprecise).
+constexpr double kPrecision = 1e-9;
 // A joint rated this fraction above the programme's level gets a plane.
 constexpr double kPlaneThreshold = 1e-13;
 constexpr int kMaxSolves = 500;
@@ -278,6 +280,7 @@ ExactFM exactRuptureCoefficient(const GeometryFile& g, const LoadCaseBlock& load
     double best = kInfinite;
     double lower = 0;
     int stalled = 0;
+    bool empty = false;  // proven: no line inside every joint with compression
     LpSolution solution;
     for (int solve = 0; solve < kMaxSolves && stalled < kMaxStalledSolves; ++solve) {
         solveGrowingProgramme(lp, solution);
@@ -288,7 +291,11 @@ ExactFM exactRuptureCoefficient(const GeometryFile& g, const LoadCaseBlock& load
             solveGrowingProgramme(lp, solution, true);
             ++out.solves;
         }
-        if (solution.status != LpStatus::optimal) break;
+        if (solution.status != LpStatus::optimal) {
+            // Infeasible: not even the joint edges leave a line.
+            empty = solution.status == LpStatus::infeasible;
+            break;
+        }
         const double level = solution.x[kColumnRate] * state.rateScale;
         if (level > best) break;
         const double previousGap = best - lower;
@@ -336,7 +343,12 @@ ExactFM exactRuptureCoefficient(const GeometryFile& g, const LoadCaseBlock& load
             }
         }
         if (best < kInfinite && best - lower <= kRelativeGap * best) break;
-        if (planes == 0) break;
+        if (planes == 0) {
+            // Every joint satisfied, or (no line found) every joint at zero
+            // force: no line carries the loads in compression.
+            empty = best == kInfinite;
+            break;
+        }
         // Near the optimum the new planes may differ from the old ones by
         // less than the simplex's tolerance: the bracket stops shrinking.
         stalled = best - lower < previousGap ? 0 : stalled + 1;
@@ -347,6 +359,9 @@ ExactFM exactRuptureCoefficient(const GeometryFile& g, const LoadCaseBlock& load
         out.found = true;
         out.rate = best;
         out.fm = 1 / best;
+        out.status = best - out.lowerBound <= kPrecision * best ? ExactStatus::optimum : ExactStatus::imprecise;
+    } else {
+        out.status = empty ? ExactStatus::noLine : ExactStatus::solverFailed;
     }
     return out;
 }

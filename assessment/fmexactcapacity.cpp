@@ -15,6 +15,10 @@ FmSample exactFmWithLiveFactor(const ArchProblem& problem, const LoadCase& loadC
     try {
         const ExactFM e =
             exactRuptureCoefficient(problem.geometry, work.block, useSymmetricAnalysis(problem.geometry, work.block));
+        if (e.status == ExactStatus::solverFailed) {
+            s.error = kExactSolverFailed;
+            s.explanation = {"the linear programme of FMexact gave no answer"};
+        }
         s.fm = e.fm;
         if (exact != nullptr) *exact = e;
     } catch (const ErrorStop& stop) {

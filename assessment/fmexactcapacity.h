@@ -11,6 +11,10 @@
 
 namespace karvo {
 
+// The error of a sample whose linear programme gave no answer (no error
+// number of the suite: the search of lambdaCexact stops on it).
+inline constexpr int kExactSolverFailed = -1;
+
 // FMexact of the case with its live coefficients multiplied by `lam` (its
 // combination error, if any, in the sample); the combined loads are left in
 // work.block.

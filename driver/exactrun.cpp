@@ -47,10 +47,17 @@ std::vector<std::optional<ExactFigures>> exactFiguresForResults(const std::vecto
         ExactFigures f;
         if (c.error != 0) {
             f.note = "not computed: a joint stops the analysis with error " + std::to_string(c.error);
+        } else if (c.exact.status == ExactStatus::solverFailed) {
+            f.note = "not computed: the linear programme gave no answer";
         } else {
             f.fm = c.exact.fm;
             if (c.exact.found) f.line = c.exact.line;
-            else f.note = "no line of thrust passes inside every joint with compression";
+            if (c.exact.status == ExactStatus::noLine) {
+                f.note = "no line of thrust passes inside every joint with compression";
+            } else if (c.exact.status == ExactStatus::imprecise) {
+                f.note = "the optimum is bracketed less tightly than 1e-9: its lower bound is " +
+                         std::to_string(c.exact.lowerBound > 0 ? 1 / c.exact.lowerBound : 0.0);
+            }
         }
         out.push_back(f);
     }

@@ -85,7 +85,9 @@ std::string exactCell(const ResultsFile& results, const std::vector<CaseExact>& 
     std::string cell = "-";
     if (c <= static_cast<int>(exact.size())) {
         const CaseExact& e = exact[static_cast<std::size_t>(c - 1)];
-        if (e.error == 0) cell = exactBesideFm(results.fm, e.exact.fm, 4);
+        if (e.error == 0 && e.exact.status != ExactStatus::solverFailed) {
+            cell = exactBesideFm(results.fm, e.exact.fm, 4);
+        }
     }
     return cell.size() >= 18 ? cell : cell + std::string(18 - cell.size(), ' ');
 }

@@ -289,6 +289,7 @@ TEST(ExactFM, NoLineInsideGivesZero) {
     auto run = pointLoadedArch(0.05, 20, 6, 50.0);
     for (bool symmetric : {false, true}) {
         const ExactFM exact = exactRuptureCoefficient(run->model.geometry, run->loadCase, symmetric);
+        EXPECT_EQ(exact.status, ExactStatus::noLine);
         EXPECT_FALSE(exact.found);
         EXPECT_EQ(exact.fm, 0.0);
     }
@@ -353,11 +354,13 @@ TEST(ExactFM, EveryExampleCaseAtLeastTheChainsFmAndSymmetricCasesWithinItsPrecis
             const double fm = chain.fm[c];
             EXPECT_GE(exact.fm, fm * (1 - 1e-9));
             if (!exact.found) {
+                EXPECT_EQ(exact.status, ExactStatus::noLine);
                 EXPECT_EQ(exact.fm, 0.0);
                 EXPECT_EQ(fm, 0.0);
                 ++unstable;
                 continue;
             }
+            EXPECT_EQ(exact.status, ExactStatus::optimum);
             EXPECT_LE(exact.rate - exact.lowerBound, 1e-9 * exact.rate);
             EXPECT_EQ(exact.rate, exactLineRate(*chain.geometry, block, exact.line.rho, exact.line.H, exact.line.V));
             if (symmetric) {

@@ -59,17 +59,21 @@ TEST(ExactRun, SummaryAndResultsCarryFMexactBesideFM) {
 }
 
 TEST(ExactRun, CasesWithoutALineGetANoteInTheResults) {
-    std::vector<CaseExact> cases(2);
-    cases[0].exact.found = false;
+    std::vector<CaseExact> cases(3);
+    cases[0].exact.status = ExactStatus::noLine;
     cases[1].error = 201;
+    cases[2].exact.status = ExactStatus::solverFailed;
     const auto figures = exactFiguresForResults(cases);
-    ASSERT_EQ(figures.size(), 2u);
-    ASSERT_TRUE(figures[0] && figures[1]);
+    ASSERT_EQ(figures.size(), 3u);
+    ASSERT_TRUE(figures[0] && figures[1] && figures[2]);
     EXPECT_EQ(figures[0]->fm, 0.0);
     EXPECT_FALSE(figures[0]->line);
     EXPECT_NE(figures[0]->note.find("no line of thrust"), std::string::npos);
     EXPECT_FALSE(figures[1]->fm);
     EXPECT_NE(figures[1]->note.find("201"), std::string::npos);
+    // A programme that gave no answer is not taken for an arch with no line.
+    EXPECT_FALSE(figures[2]->fm);
+    EXPECT_NE(figures[2]->note.find("not computed"), std::string::npos);
 }
 
 }  // namespace
