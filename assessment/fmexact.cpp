@@ -161,7 +161,7 @@ struct SearchState {
     int count = 0;
     // Scales of the programme's columns: H = force H', V = force V',
     // m = force length m', r = rateScale r'.
-    double force = 1;
+    double force = 0;
     double length = 1;
     double rateScale = 1;
     bool withV = true;  // V is a column (dissymmetric lines)
@@ -198,6 +198,7 @@ void collectJoints(const GeometryFile& g, const LoadCaseBlock& loadCase, SearchS
         j.centre = plasticCentre(j.section);
         state.force = std::max(state.force, std::fabs(j.n0));
     }
+    if (!(state.force > 0)) state.force = 1;  // no load at all
     state.length = crown.t0 > 0 ? crown.t0 : 1.0;
     const double sm = state.joints[0].section.sm;
     state.rateScale = sm > 0 ? state.force / (state.length * sm) : 1.0;
