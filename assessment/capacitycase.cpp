@@ -16,9 +16,8 @@ std::string trimmedTitle(const std::string& title) {
     return end == std::string::npos ? std::string() : title.substr(0, end + 1);
 }
 
-// Combines the case with its self weight and fill coefficients multiplied
-// by `permanent` and its three live coefficients by `live` into work.block;
-// false (with the error in `sample`) when the combination stops.
+}  // namespace
+
 bool combineWeighted(const ArchProblem& problem, const LoadCase& loadCase, double permanent, double live,
                      int caseNumber, CapacityWork& work, FmSample& sample) {
     work.factored = loadCase;
@@ -36,6 +35,8 @@ bool combineWeighted(const ArchProblem& problem, const LoadCase& loadCase, doubl
         return false;
     }
 }
+
+namespace {
 
 std::string figure(double value) {
     char text[32];
@@ -116,7 +117,8 @@ std::string capacityVerdict(const CaseCapacity& c) {
     case CollapseStatus::failsUnderPermanent:
         return "fails under its permanent loads: no line of thrust stays inside the arch";
     case CollapseStatus::unbounded:
-        v = "no mechanism forms however large the live load (it goes straight into a springing)";
+        v = "no mechanism forms however large the live load: its own line of thrust fits inside the arch (as a "
+            "load that goes straight into a springing)";
         break;
     case CollapseStatus::solverFailed:
         v = "the collapse factor could not be computed";
