@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "frame/console.h"
+#include "driver/check.h"
+#include "driver/new.h"
 #include "programs/karvodriver.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +32,8 @@ namespace {
 
 const char* const kHelp =
     "Usage: karvo DATAFILE [--lines N] [--workdir DIR]\n"
+    "       karvo check DATAFILE   (every value explained, the checks run, nothing written)\n"
+    "       karvo new [--kind semicircle|segmental|elliptical|basket] FILE   (a commented starting file)\n"
     "\n"
     "Runs the limit analysis of the masonry arch described in DATAFILE: archgeo\n"
     "(geometry and loads), archstab (stability of every load case) and archres\n"
@@ -108,6 +112,12 @@ std::string readFile(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Subcommands: the rest of the command line is theirs.
+    if (argc >= 2 && (std::string(argv[1]) == "check" || std::string(argv[1]) == "new")) {
+        const std::vector<std::string> rest(argv + 2, argv + argc);
+        if (std::string(argv[1]) == "new") return newCommand(rest, std::cout, std::cerr);
+        return checkCommand(rest, ownDirectory(argv[0]), std::cout, std::cerr);
+    }
     std::string dataFile;
     std::string lines;
     std::string workdirOption;
