@@ -1,6 +1,6 @@
 // karvo check: every value of a data file with its meaning, the values that
 // are surely wrong although the programs take them, then the verdict of
-// archgeo's own checks, run on the file in a private directory.
+// archgeo's own checks, run in process on what was read.
 #include "driver/check.h"
 
 #include <algorithm>
@@ -12,12 +12,11 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/process.h"
-#include "frame/binarystream.h"
 #include "frame/datareader.h"
 #include "frame/errors.h"
 #include "frame/exchangefiles.h"
 #include "geometry/halfarch.h"
+#include "loads/archproblem.h"
 #include "loads/loadcase.h"
 
 namespace fs = std::filesystem;
@@ -346,72 +345,63 @@ std::string restOfLine(const Walk& walk, const std::vector<std::string>& lines, 
     return afterValues(text, free != walk.valuesOnLine.end() ? free->second : 0);
 }
 
-// The arch as archgeo built it, read back from its exchange files.
-struct BuiltArch {
-    bool built = false;         // archgeo ended normally: geometry and run header
-    bool geometryRead = false;  // the geometry at least (a stop in the load phase)
-    RunHeader header;
-    std::unique_ptr<GeometryFile> geometry = std::make_unique<GeometryFile>();
+// What the reading and the checks of archgeo give, in process: nothing is
+// written anywhere.
+struct Outcome {
+    std::unique_ptr<ArchProblem> problem = std::make_unique<ArchProblem>();
+    bool geometryBuilt = false;     // the geometry phase passed
+    bool complete = false;          // the file was read to its last load case
+    int loadCaseCount = 0;
+    std::string inputError;         // the reader's message, when it stopped
+    int errorNumber = 0;            // the first error stop archgeo would make
+    std::vector<std::string> explanation;
     double extent[2] = {0.0, 0.0};  // largest abscissa of each half-arch (drawn extrados or intrados)
 };
 
-struct Verdict {
-    int code = 0;             // archgeo's exit code
-    int errorNumber = 0;
-    std::vector<std::string> explanation;
-    std::string console;      // archgeo's messages (an input error)
-};
-
-std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+void keepFirstStop(Outcome& o, const ErrorStop& stop) {
+    if (o.errorNumber != 0) return;
+    o.errorNumber = stop.number;
+    o.explanation = stop.explanation;
 }
 
-Verdict runArchgeo(const fs::path& dataFile, const fs::path& programDirectory, BuiltArch& arch) {
-    Verdict v;
-    TemporaryDirectory work("karvo-check");
-    if (!work.made()) {
-        v.code = 127;
-        v.console = "cannot create a temporary directory";
-        return v;
-    }
-    v.code = runProgramIn(programDirectory / "archgeo", {dataFile.string()}, work.path(), work.path() / "console.txt");
-    v.console = readWhole(work.path() / "console.txt");
-    if (v.code == 1) {
-        std::istringstream diagnostics(readWhole(work.path() / kDiagnosticsFileName));
-        std::string line;
-        while (std::getline(diagnostics, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            const std::string marker = " ERREUR NUMERO ";
-            if (startsWith(line, marker)) {
-                v.errorNumber = std::atoi(line.c_str() + marker.size());
-            } else {
-                v.explanation.push_back(line);
-            }
-        }
-    }
-    // 9.TMP is written once the geometry phase has passed, before the loads
-    // are read: a stop in the load phase still leaves the arch to compare
-    // the loads with.
-    const bool geometryWritten = v.code == 0 || (v.code == 1 && v.errorNumber >= 121 && v.errorNumber != 129);
-    if (geometryWritten) {
+// The sequence of archgeo on the reader: the geometry sections, the geometry
+// phase, then every load case read and combined.  Unlike archgeo it goes on
+// reading after an error stop, so that every line gets its explanation.
+void readAndCheck(DataReader& reader, const fs::path& dataFile, Outcome& o) {
+    ArchProblem& problem = *o.problem;
+    try {
+        openDataFile(reader, dataFile.string());
+        readGeometrySections(reader, problem.header, problem.arch);
         try {
-            readGeometryFile(*arch.geometry, (work.path() / kGeometryFileName).string());
-            arch.geometryRead = true;
-            if (v.code == 0) {
-                readRunHeader(arch.header, true, (work.path() / kRunHeaderFileName).string());
-                arch.built = true;
-            }
-        } catch (const InputError& e) {
-            arch.geometryRead = false;
-            if (v.code == 0) {
-                v.code = 2;
-                v.console = e.message;
+            runGeometryPhase(problem.arch, problem.geometry);
+            o.geometryBuilt = true;
+        } catch (const ErrorStop& stop) {
+            keepFirstStop(o, stop);
+        }
+        std::int16_t count = 0;
+        readLoadCaseCount(reader, count, problem.masonryDensity);
+        o.loadCaseCount = count;
+        auto loadCase = std::make_unique<LoadCase>();
+        auto block = std::make_unique<LoadCaseBlock>();
+        auto efforts = std::make_unique<EffortsBlock>();
+        for (int i = 0; i < count; ++i) {
+            readLoadCase(reader, *loadCase);
+            if (!o.geometryBuilt || o.errorNumber != 0) continue;
+            try {
+                combineLoadCase(problem, *loadCase, *block, efforts.get(), i + 1);
+            } catch (const ErrorStop& stop) {
+                keepFirstStop(o, stop);
             }
         }
+        o.complete = true;
+    } catch (const InputError& e) {
+        o.inputError = e.message;
+    } catch (const ErrorStop& stop) {
+        // A capacity the reader refuses (error 103): nothing after it can be read in step.
+        keepFirstStop(o, stop);
     }
-    if (arch.geometryRead) {
-        const GeometryFile& g = *arch.geometry;
+    if (o.geometryBuilt) {
+        const GeometryFile& g = problem.geometry;
         const double c = g.reductionCoefficient;
         for (int side = 0; side < 2; ++side) {
             double widest = 0.0;
@@ -421,14 +411,13 @@ Verdict runArchgeo(const fs::path& dataFile, const fs::path& programDirectory, B
                 const double extrados = c > 0.0 ? p[2] + (p[0] - p[2]) / c : p[0];
                 widest = std::max({widest, p[2], extrados});
             }
-            arch.extent[side] = widest;
+            o.extent[side] = widest;
         }
     }
-    return v;
 }
 
-void flagLoadsOutside(Walk& walk, const BuiltArch& arch) {
-    if (!arch.geometryRead) return;
+void flagLoadsOutside(Walk& walk, const Outcome& arch) {
+    if (!arch.geometryBuilt) return;
     char range[128];
     for (const Walk::LoadPoint& p : walk.loadPoints) {
         const double extent = arch.extent[p.side];
@@ -443,8 +432,8 @@ void flagLoadsOutside(Walk& walk, const BuiltArch& arch) {
     }
 }
 
-void printSummary(std::ostream& out, const BuiltArch& arch) {
-    const GeometryFile& g = *arch.geometry;
+void printSummary(std::ostream& out, const Outcome& arch) {
+    const GeometryFile& g = arch.problem->geometry;
     const double c = g.reductionCoefficient;
     const bool symmetric = g.archSymmetry == 1;
     auto joint = [&](int side, int j) -> const std::array<double, 4>& {
@@ -470,7 +459,7 @@ void printSummary(std::ostream& out, const BuiltArch& arch) {
                       span, rise[0], rise[1], thickness(0, 0), thickness(0, last[0]), thickness(1, last[1]), last[0],
                       last[1]);
     }
-    out << text << ", " << arch.header.loadCaseCount << (arch.header.loadCaseCount == 1 ? " load case" : " load cases");
+    out << text << ", " << arch.loadCaseCount << (arch.loadCaseCount == 1 ? " load case" : " load cases");
     if (c != 1.0) {
         std::snprintf(text, sizeof text, " (thicknesses as drawn; the computation takes %g of them)", c);
         out << text;
@@ -552,7 +541,7 @@ ErrorAdvice adviceForError(int number) {
     }
 }
 
-int checkDataFile(const fs::path& dataFile, const fs::path& programDirectory, std::ostream& out) {
+int checkDataFile(const fs::path& dataFile, std::ostream& out) {
     std::error_code ec;
     if (!fs::is_regular_file(dataFile, ec)) {
         out << "karvo check: cannot read the data file " << dataFile.string() << "\n";
@@ -560,41 +549,18 @@ int checkDataFile(const fs::path& dataFile, const fs::path& programDirectory, st
     }
     const std::vector<std::string> lines = fileLines(dataFile);
 
-    // The reading, with the readers of archgeo, every value recorded.
-    auto geo = std::make_unique<GeoRun>();
-    auto loads = std::make_unique<LoadRun>();
+    // The reading and the checks of archgeo, every value recorded.
+    DataReader reader;
     ReadLog log;
-    geo->reader.log = &log;
-    std::string inputError;
-    int readStop = 0;
-    bool complete = false;
-    try {
-        openDataFile(geo->reader, dataFile.string());
-        readHeader(geo->reader, geo->frame);
-        readReductionCoefficient(geo->reader, geo->arch);
-        readCurveLists(geo->reader, geo->frame, geo->arch);
-        readJointStrength(geo->reader, geo->frame, geo->arch);
-        loads->loadCaseCount = readInteger(geo->reader, "the number of load cases");
-        loads->masonryDensity = readReal(geo->reader, "the density of the masonry");
-        for (int i = 0; i < loads->loadCaseCount; ++i) readLoadCase(geo->reader, geo->frame, loads->loadCase);
-        complete = true;
-    } catch (const InputError& e) {
-        inputError = e.message;
-    } catch (const ErrorStop& stop) {
-        readStop = stop.number;
-    }
-    const int lastLineRead = geo->reader.lineNumber;
-    closeDataFile(geo->reader);
+    reader.log = &log;
+    Outcome outcome;
+    readAndCheck(reader, dataFile, outcome);
+    const int lastLineRead = reader.lineNumber;
+    closeDataFile(reader);
 
     Walk walk;
     explainRecords(walk, log, lines);
-
-    BuiltArch arch;
-    Verdict verdict;
-    if (inputError.empty()) {
-        verdict = runArchgeo(fs::absolute(dataFile, ec), programDirectory, arch);
-        flagLoadsOutside(walk, arch);
-    }
+    flagLoadsOutside(walk, outcome);
 
     // Line by line.
     int flags = 0;
@@ -626,7 +592,7 @@ int checkDataFile(const fs::path& dataFile, const fs::path& programDirectory, st
             ++flags;
         }
     }
-    if (complete) {
+    if (outcome.complete) {
         int firstUnread = 0, lastUnread = 0;
         for (int n = lastLineRead + 1; n <= static_cast<int>(lines.size()); ++n) {
             if (trimmed(lines[static_cast<std::size_t>(n - 1)]).empty()) continue;
@@ -645,42 +611,37 @@ int checkDataFile(const fs::path& dataFile, const fs::path& programDirectory, st
     auto flagCount = [&out, flags]() {
         if (flags > 0) out << flags << (flags == 1 ? " suspicious value" : " suspicious values") << " flagged above\n";
     };
-    if (!inputError.empty()) {
-        flagCount();
-        out << inputError << "\n";
-        out << name << ": cannot be read (input error): the file is read only up to line " << lastLineRead
-            << "; compare the meanings above with the text of the lines\n";
-        return kInputErrorCode;
-    }
-    (void)readStop;  // the run of archgeo gives the same stop with its explanation
-    if (verdict.code == 1) {
-        const ErrorAdvice advice = adviceForError(verdict.errorNumber);
-        for (const std::string& l : verdict.explanation) out << l << "\n";
-        out << name << ": archgeo stops with error " << verdict.errorNumber;
+    if (outcome.errorNumber != 0) {
+        const ErrorAdvice advice = adviceForError(outcome.errorNumber);
+        for (const std::string& l : outcome.explanation) out << l << "\n";
+        out << name << ": archgeo stops with error " << outcome.errorNumber;
         if (*advice.meaning != '\0') out << ": " << advice.meaning << "\n    check " << advice.check;
         out << "\n";
+        if (!outcome.inputError.empty()) {
+            out << "further on, the file cannot be read: " << outcome.inputError << "\n";
+        }
         flagCount();
         return kErrorStopCode;
     }
-    if (verdict.code != 0 || !arch.built) {
-        out << verdict.console;
-        out << name << ": archgeo could not run on it (code " << verdict.code << ")\n";
+    if (!outcome.inputError.empty()) {
+        out << outcome.inputError << "\n";
+        out << name << ": cannot be read (input error): the file is read only up to line " << lastLineRead
+            << "; compare the meanings above with the text of the lines\n";
+        flagCount();
         return kInputErrorCode;
     }
-    out << name << ": would run (archgeo ends normally: geometry and load checks pass); ";
-    printSummary(out, arch);
+    out << name << ": would run (geometry and load checks pass); ";
+    printSummary(out, outcome);
     flagCount();
     return kNormalEnd;
 }
 
-int checkCommand(const std::vector<std::string>& args, const fs::path& programDirectory, std::ostream& out,
-                 std::ostream& err) {
+int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out << "Usage: karvo check DATAFILE\n"
                "Prints every value of DATAFILE with what it is, flags the values that are surely wrong,\n"
-               "then runs the geometry and load checks of archgeo in a temporary directory (nothing is\n"
-               "written beside the data file). Exit code: 0 the file would run, 1 a check stops it,\n"
-               "2 it cannot be read.\n";
+               "then runs the geometry and load checks of archgeo in process (nothing is written).\n"
+               "Exit code: 0 the file would run, 1 a check stops it, 2 it cannot be read.\n";
         return kNormalEnd;
     }
     if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
@@ -690,7 +651,7 @@ int checkCommand(const std::vector<std::string>& args, const fs::path& programDi
             << "\nUsage: karvo check DATAFILE\n";
         return kInputErrorCode;
     }
-    return checkDataFile(args[0], programDirectory, out);
+    return checkDataFile(args[0], out);
 }
 
 }  // namespace karvo

@@ -92,7 +92,7 @@ for target in "${targets[@]}"; do
   # Fork mode stops at the first failure it cannot go on from; -ignore_* keep
   # it going is not wanted: a crash must stop and be looked at.
   if ! "$PWD/$build/$target" "$corpus" "$(seeds_for "$target")" $(dict_for "$target") -fork="$jobs" \
-        -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+        -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
         -artifact_prefix="$PWD/fuzz/crashes/" -print_final_stats=1 >"$log" 2>&1; then
     status=1
     echo "$target found a failure: see fuzz/crashes/ and the log below"

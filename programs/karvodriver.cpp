@@ -11,7 +11,7 @@
 #include "frame/console.h"
 #include "frame/exchangefiles.h"
 #include "loads/loadcase.h"
-#include "stability/thrustline.h"
+#include "stability/analysis.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +86,7 @@ void printCaseSummary(std::ostream& out, const fs::path& workdir) {
     for (int c = 1; c <= header.loadCaseCount; ++c) {
         readLoadCaseBlock(loads, *block);
         readCaseResults(results, *caseResults);
-        const bool symmetric = header.archSymmetry == 1 && header.strengthSymmetry == 1 && block->loadSymmetric == 1;
+        const bool symmetric = useSymmetricAnalysis(header, block->loadSymmetric);
         char fm[32];
         std::snprintf(fm, sizeof fm, "%-12.5g", caseResults->fm);
         char number[8];

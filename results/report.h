@@ -54,6 +54,10 @@ void detailLinesSymmetric(ResRun& run);
 // left at 0 when it was not searched, is below a thousandth of ZMAX's).
 bool hminCoincides(const ResultsFile& results);
 
+// The lines of the case detailed one after the other, each on a page of its
+// own under its title, each filling its summary slot.
+void printDetailedLines(ResRun& run, bool symmetric);
+
 // --- summary slots -----------------------------------------------------------
 
 // Copies the weak joints, the separator and the possibly weak joints, the

@@ -14,12 +14,6 @@ namespace karvo {
 
 namespace {
 
-SummarySlot& slot(ResRun& run, int s) { return run.report.slots[static_cast<std::size_t>(s - 1)]; }
-
-void detailLine(ResRun& run, double h, double rho) {
-    printLineDetailSymmetric(run, run.geometry.jointCount[kRight], h, rho);
-}
-
 // tractionLineFlags: value 2 the maximal thrust at that height is infinite,
 // value 3 the line lies at the top (ZMAX) or the bottom (ZMIN) of the spindle.
 bool infiniteAt(const ResultsFile& r, int e) { return r.tractionLineFlags[static_cast<std::size_t>(e - 1)][1] == 1; }
@@ -203,100 +197,7 @@ void printCourseContinuationSymmetric(ResRun& run) {
     }
 }
 
-void detailLinesSymmetric(ResRun& run) {
-    const ResultsFile& r = run.results;
-    const bool coincide = hminCoincides(r);
-    run.report.weakJointParameter = 2;
-
-    const auto& zmax = r.tractionLines[0];
-    if (spindleFlag(r, 1) != 0) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MINIMALE A LA COTE MAXIMALE"," ZMAX*HMIN:CRITERE DE TRACTION",/,)"
-                         R"(T10,74("-"),/)");
-        if (coincide) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MINIMALE",/)");
-        detailLine(run, zmax[2], zmax[1]);
-        fillSummarySlot(slot(run, 1), "ZMAX", "HMIN", run.report.line);
-
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MAXIMALE A LA COTE MAXIMALE"," ZMAX*HMAX:CRITERE DE TRACTION",/,)"
-                         R"(T10,74("-"),/)");
-        detailLine(run, zmax[3], zmax[1]);
-        fillSummarySlot(slot(run, 2), "ZMAX", "HMAX", run.report.line);
-    } else {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE COTE MAXIMALE ZMAX:CRITERE DE TRACTION",/,T10,47("-"),/)");
-        if (coincide) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MINIMALE",/)");
-        detailLine(run, zmax[2], zmax[1]);
-        fillSummarySlot(slot(run, 1), "ZMAX", kBlankName, run.report.line);
-    }
-
-    const auto& zmin = r.tractionLines[1];
-    if (spindleFlag(r, 2) != 0) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MINIMALE A LA COTE MINIMALE"," ZMIN*HMIN:CRITERE DE TRACTION",/,)"
-                         R"(T10,74("-"),/)");
-        detailLine(run, zmin[2], zmin[1]);
-        fillSummarySlot(slot(run, 4), "ZMIN", "HMIN", run.report.line);
-
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MAXIMALE A LA COTE MINIMALE"," ZMIN*HMAX:CRITERE DE TRACTION",/,)"
-                         R"(T10,74("-"),/)");
-        listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MAXIMALE",/)");
-        detailLine(run, zmin[3], zmin[1]);
-        fillSummarySlot(slot(run, 3), "ZMIN", "HMAX", run.report.line);
-    } else {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE COTE MINIMALE ZMIN:CRITERE DE TRACTION",/,T10,47("-"),/)");
-        listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MAXIMALE",/)");
-        detailLine(run, zmin[3], zmin[1]);
-        fillSummarySlot(slot(run, 3), "ZMIN", kBlankName, run.report.line);
-    }
-
-    if (!coincide) {
-        const auto& hmin = r.tractionLines[2];
-        writeResultsPageHeader(run);
-        listingLine(run, R"(/,T10,"LIGNE DE POUSSEE MINIMALE HMIN:CRITERE DE TRAC","TION",/,T10,50("-"),/)");
-        detailLine(run, hmin[2], hmin[1]);
-        fillSummarySlot(slot(run, 5), "HMIN", kBlankName, run.report.line);
-    }
-
-    run.report.weakJointParameter = 3;
-    writeResultsPageHeader(run);
-    listingLine(run, R"(T10,"LIGNE OPTIMALE TRACTION-COMPRESSION",/,T10,35("-"),/)");
-    const auto& o = r.optimalLineSym;
-    detailLine(run, o[2], o[1]);
-    fillSummarySlot(slot(run, 10), "OPTI", "MALE", run.report.line);
-
-    // The lines of the compression zone exist only when FM > 1.
-    if (!(r.fm > 1)) return;
-    run.report.weakJointParameter = 4;
-    const auto& c = r.compressionLines;
-
-    writeResultsPageHeader(run);
-    listingLine(run, R"(T10,"LIGNE DE COTE MAXIMALE ZMAX:CRITERE DE COMPRESSI","ON",/,T10,50("-"),/)");
-    if (r.hminStatus == 1) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MINIMALE",/)");
-    detailLine(run, c[0][2], c[0][1]);
-    fillSummarySlot(slot(run, 6), "ZMAX", kBlankName, run.report.line);
-
-    writeResultsPageHeader(run);
-    listingLine(run, R"(T10,"LIGNE DE COTE MINIMALE ZMIN:CRITERE DE COMPRESSI","ON",/,T10,50("-"),/)");
-    if (r.hmaxStatus == 1) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MAXIMALE",/)");
-    detailLine(run, c[1][3], c[1][1]);
-    fillSummarySlot(slot(run, 7), "ZMIN", kBlankName, run.report.line);
-
-    if (r.hminStatus != 1) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MINIMALE HMIN:CRITERE DE COMPRE","SSION",/,T10,53("-"),/)");
-        detailLine(run, c[2][2], c[2][1]);
-        fillSummarySlot(slot(run, 8), "HMIN", kBlankName, run.report.line);
-    }
-    if (r.hmaxStatus != 1) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MAXIMALE HMAX:CRITERE DE COMPRE","SSION",/,T10,53("-"),/)");
-        detailLine(run, c[3][2], c[3][1]);
-        fillSummarySlot(slot(run, 9), "HMAX", kBlankName, run.report.line);
-    }
-}
+void detailLinesSymmetric(ResRun& run) { printDetailedLines(run, true); }
 
 void reportSymmetric(ResRun& run) {
     run.report = ReportState{};

@@ -257,10 +257,10 @@ inline void sameSidePairs(const PairData& p, int a, int from, int to, LowerTrack
 
 }  // namespace
 
-void dissymmetricLoadMoments(StabilityRun& run) {
-    const GeometryFile& g = run.geometry;
+void dissymmetricLoadMoments(CaseAnalysis run) {
+    const GeometryFile& g = run.model.geometry;
     const LoadCaseBlock& lc = run.loadCase;
-    DissymmetricWork& d = run.dissym;
+    DissymmetricWork& d = run.work.dissym;
     const int njl = g.jointCount[kLeft];
     const int njr = g.jointCount[kRight];
     d.positions = njl + njr - 1;
@@ -323,10 +323,9 @@ void dissymmetricLoadMoments(StabilityRun& run) {
     }
 }
 
-DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double z) {
-    const DissymmetricWork& d = run.dissym;
+DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& d, double z) {
     const int nt = d.positions;
-    const int crown = run.geometry.jointCount[kLeft] - 1;
+    const int crown = model.geometry.jointCount[kLeft] - 1;
     // Heights of the line above each end point.
     std::array<double, kCombinedPositions> di;
     std::array<double, kCombinedPositions> de;
@@ -384,17 +383,17 @@ inline bool domainNotEmpty(const DissymmetricBounds& b) { return b.hmin <= b.hma
 // The search of the characteristic lines, with its stop when no lower bound
 // of the thrust exists at a crown height it examines.
 struct DomainSearch {
-    StabilityRun& run;
+    CaseAnalysis run;
     ResultsFile& res;
     DissymmetricWork& work;
     const CrownData& crown;
     bool stopped = false;
 
-    explicit DomainSearch(StabilityRun& r)
-        : run(r), res(r.results), work(r.dissym), crown(r.crown) {}
+    explicit DomainSearch(CaseAnalysis r)
+        : run(r), res(r.work.results), work(r.work.dissym), crown(r.model.crown) {}
 
     DissymmetricBounds boundsAt(double z) {
-        const DissymmetricBounds b = dissymmetricBounds(run, z);
+        const DissymmetricBounds b = dissymmetricBounds(run.model, run.work.dissym, z);
         if (b.lowerCategory == 0) stopped = true;
         return b;
     }
@@ -435,7 +434,7 @@ struct DomainSearch {
     // smallest HMIN is looked for towards the top and the largest HMAX
     // towards the bottom, where the ZMAX and ZMIN lines lie.
     double golden(double zBottom, double zTop, double tol, bool smallestHmin) {
-        const double g1 = run.constants.g1, g2 = run.constants.g2;
+        const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
         auto value = [&](double z) {
             const DissymmetricBounds b = boundsAt(z);
             return smallestHmin ? b.hmin : b.hmax;
@@ -465,7 +464,7 @@ struct DomainSearch {
             }
             if (stopped) return 0.0;
             if (!(zTop - zBottom < before)) {
-                ++run.searchCapsReached;
+                ++run.work.searchCapsReached;
                 break;
             }
         }
@@ -625,7 +624,7 @@ struct DomainSearch {
 
 }  // namespace
 
-void dissymmetricDomain(StabilityRun& run) {
+void dissymmetricDomain(CaseAnalysis run) {
     DomainSearch search(run);
     search.execute();
 }

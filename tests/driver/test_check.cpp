@@ -44,7 +44,7 @@ Checked check(ScratchDir& dir, const std::string& data) {
     fs::create_directories(dir.path() / "data");
     dir.write("data/arch.dat", data);
     std::ostringstream out;
-    const int code = checkDataFile(dir.path() / "data" / "arch.dat", KARVO_BINARY_DIR, out);
+    const int code = checkDataFile(dir.path() / "data" / "arch.dat", out);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path() / "data")) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"arch.dat"}) << "check writes nothing beside the data file";
@@ -76,7 +76,7 @@ TEST(KarvoCheck, ACorrectFileIsExplainedLineByLineAndSummedUp) {
         EXPECT_TRUE(has(c.output, line)) << line << "\n" << c.output;
     }
     EXPECT_FALSE(has(c.output, "\n    ! ")) << c.output;
-    EXPECT_TRUE(has(c.output, "arch.dat: would run (archgeo ends normally: geometry and load checks pass); symmetric "
+    EXPECT_TRUE(has(c.output, "arch.dat: would run (geometry and load checks pass); symmetric "
                               "arch: span 10.000, rise 5.000, ring 0.600 thick at the crown and 0.600 at the "
                               "springings, 10 + 10 voussoirs, 1 load case\n"))
         << c.output;
@@ -220,7 +220,7 @@ TEST(KarvoNew, EveryKindRunsToANormalEndAndChecksClean) {
         EXPECT_EQ(runCommand(programPath("karvo") + " " + file + " > run.txt 2>&1"), 0) << kind << dir.read("run.txt");
         EXPECT_TRUE(has(dir.read("run.txt"), "stable, with a margin")) << kind << dir.read("run.txt");
         std::ostringstream out;
-        EXPECT_EQ(checkDataFile(dir.path() / file, KARVO_BINARY_DIR, out), 0) << out.str();
+        EXPECT_EQ(checkDataFile(dir.path() / file, out), 0) << out.str();
         EXPECT_FALSE(has(out.str(), "\n    ! ")) << kind << "\n" << out.str();
     }
 }

@@ -1,4 +1,4 @@
-#include "programs/archplotsvg.h"
+#include "outputs/casepictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/runframe.h"
-#include "programs/karvodriver.h"
+#include "stability/analysis.h"
 
 namespace karvo {
 
@@ -97,7 +97,7 @@ constexpr double kLegendLineHeight = 22.0;
 }  // namespace
 
 bool symmetricCase(const RunHeader& header, const LoadCaseBlock& loads) {
-    return header.archSymmetry == 1 && header.strengthSymmetry == 1 && loads.loadSymmetric == 1;
+    return useSymmetricAnalysis(header, loads.loadSymmetric);
 }
 
 std::vector<JointEnds> archJoints(const GeometryFile& g) {
