@@ -279,7 +279,9 @@ bool hasValueField(const std::vector<Item>& items) {
 const std::vector<Item>& parsed(std::string_view layout) {
     // Layouts are literals of the program: parsing each once and keeping the
     // result saves parsing the same line layout for every row of a table.
-    static std::unordered_map<std::string, std::vector<Item>> cache;
+    // One cache per thread: writers on several threads never share it, and
+    // the items returned stay valid for as long as the thread runs.
+    thread_local std::unordered_map<std::string, std::vector<Item>> cache;
     auto found = cache.find(std::string(layout));
     if (found != cache.end()) return found->second;
     Parser p{layout};

@@ -64,7 +64,24 @@ const char* const kHelp =
     "(case-01.svg, ...) with the arch to scale and its lines of thrust, and\n"
     "index.html, which lists the cases with their FM and shows the pictures.\n"
     "When archplot fails, karvo says so and the results of the chain stand.\n"
-    "Exit code: 0 at a normal end.\n";
+    "\n"
+    "It also leaves the results as data, read back from the exchange files with\n"
+    "the line computations of the listing (every number is the double the listing\n"
+    "prints from, written in full):\n"
+    "  results.json   the run, the arch (joints, strengths) and every load case:\n"
+    "                 characteristic lines, optimal line, FM, verdict, reactions\n"
+    "                 and every detailed line joint by joint; units those of the\n"
+    "                 data file; a value that does not exist is null, with its\n"
+    "                 reason in the member 'missing' (schema/results.schema.json)\n"
+    "  lines-NN.csv   per case, one row per joint of every detailed line: case,\n"
+    "                 line, joint, x, y (pressure centre), N, T, M, inclination,\n"
+    "                 eccentricity, rate (empty: infinite), strength\n"
+    "They are written whole at the end of a run that ended normally, never by a\n"
+    "run that stopped.  In Python:\n"
+    "  import json, csv\n"
+    "  cases = json.load(open(\"results.json\"))[\"cases\"]; print([(c[\"number\"], c[\"FM\"]) for c in cases])\n"
+    "  rows = list(csv.DictReader(open(\"lines-01.csv\", newline=\"\")))  # or pandas.read_csv\n"
+    "Exit code: 0 at a normal end; 2 when the data files could not be written.\n";
 
 [[noreturn]] void usage(const std::string& message) {
     std::cerr << "karvo: " << message << "\nTry 'karvo --help'.\n";
@@ -162,6 +179,7 @@ int main(int argc, char** argv) {
         }
     }
     writeListingCopy(workdir);
+    const bool dataWritten = writeDataFiles(std::cout, workdir, dataFile, lines.empty() ? 58 : std::stoi(lines));
     // The pictures are an extra: when they cannot be drawn the run's results
     // stand all the same.
     const int plotCode = runProgram(bin / "archplot", {}, workdir, console);
@@ -170,5 +188,5 @@ int main(int argc, char** argv) {
     }
     std::cout << "\n";
     printCaseSummary(std::cout, workdir);
-    return 0;
+    return dataWritten ? 0 : 2;
 }

@@ -105,12 +105,16 @@ struct LineJoint {
 
 // A support reaction: module, point of application (abscissa in the frame of
 // the whole arch, ordinate; each 0 when within 1e-6 of the axis) and
-// inclination in degrees.
+// inclination in degrees; its components are the force the arch puts on its
+// support (horizontal positive towards the right springing, vertical
+// positive upwards).
 struct Reaction {
     double module = 0.0;
     double abscissa = 0.0;
     double ordinate = 0.0;
     double inclination = 0.0;
+    double horizontal = 0.0;
+    double vertical = 0.0;
 };
 
 inline constexpr double kInfiniteRate = 1e30;
@@ -153,7 +157,8 @@ void computeLineTable(const GeometryFile& geometry, const LoadCaseBlock& loads, 
 // summary slot it fills (1-based) and its two names there, the title layout
 // printed under its page header, the line it also is ("HMIN" or "HMAX": the
 // report says so in a sentence before the table; null when none), its
-// weak-joint parameter w and its crown parameters.  `criterion` tells which
+// weak-joint parameter w and its crown parameters (height Z as the analysis
+// found it; the detail takes rho, H and V).  `criterion` tells which
 // domain the line belongs to: the traction domain, the compression zone of a
 // symmetric case, or the optimal line of the traction-compression criterion.
 enum class LineCriterion { traction, compression, optimal };
@@ -166,6 +171,7 @@ struct DetailedLine {
     const char* sameAs = nullptr;
     LineCriterion criterion = LineCriterion::traction;
     int weakJointParameter = 0;
+    double Z = 0.0;
     double rho = 0.0;
     double H = 0.0;
     double V = 0.0;
@@ -180,6 +186,13 @@ struct DetailedLineSequence {
 // its line details: unstable in traction, or stopped by the compressivity
 // condition of a symmetric case), for the symmetric or the dissymmetric report.
 DetailedLineSequence detailedLineSequence(const ResultsFile& results, bool symmetric);
+
+// Symmetric case: whether it ends after the discrete traction-domain table
+// (no line of pressure centres inside the arch, or no compressive line).
+bool symmetricCaseUnstable(const ResultsFile& results);
+// The HMIN line of the traction domain is the ZMAX line (its own thrust,
+// left at 0 when it was not searched, is below a thousandth of ZMAX's).
+bool hminCoincides(const ResultsFile& results);
 
 // One row set of the summary tables: the detailed line's two names (name1
 // four blanks = the slot holds no detailed line), its weak-joint entries

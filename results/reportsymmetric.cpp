@@ -16,8 +16,10 @@ namespace {
 
 // tractionLineFlags: value 2 the maximal thrust at that height is infinite,
 // value 3 the line lies at the top (ZMAX) or the bottom (ZMIN) of the spindle.
-bool infiniteAt(const ResultsFile& r, int e) { return r.tractionLineFlags[static_cast<std::size_t>(e - 1)][1] == 1; }
-int spindleFlag(const ResultsFile& r, int e) { return r.tractionLineFlags[static_cast<std::size_t>(e - 1)][2]; }
+bool infiniteAt(const ResultsFile& r, int e) {
+    return r.tractionLineFlags[static_cast<std::size_t>(e - 1)][kFlagInfiniteThrust] == 1;
+}
+int spindleFlag(const ResultsFile& r, int e) { return r.tractionLineFlags[static_cast<std::size_t>(e - 1)][kFlagDomainEnd]; }
 
 void domainRow(ResRun& run, double z, double hmin, double hmax, const std::string& mark) {
     listingLine(run, R"(T9,D13.3,T29,D13.3,T52,D13.3,6X,A4)", {z, hmin, hmax, mark});
@@ -25,7 +27,9 @@ void domainRow(ResRun& run, double z, double hmin, double hmax, const std::strin
 
 }  // namespace
 
-bool hminCoincides(const ResultsFile& r) { return r.tractionLines[2][2] < 0.001 * r.tractionLines[0][2]; }
+bool hminCoincides(const ResultsFile& r) {
+    return r.tractionLines[kTractionHmin][kTractionLowestH] < 0.001 * r.tractionLines[kTractionZmax][kTractionLowestH];
+}
 
 bool symmetricCaseUnstable(const ResultsFile& r) { return r.tractionFound == 0 || r.compressivityCase == 1; }
 
@@ -82,7 +86,7 @@ void printCourseSymmetric(ResRun& run) {
     }
 
     const bool coincide = hminCoincides(r);
-    const auto& zmax = r.tractionLines[0];
+    const auto& zmax = r.tractionLines[kTractionZmax];
     if (spindleFlag(r, 1) != 1) {
         listingLine(run, R"(/,T10,"LIGNE DE COTE MAXIMALE ZMAX")");
         crownBlock3(run, zmax[0], zmax[1], zmax[2]);
@@ -96,7 +100,7 @@ void printCourseSymmetric(ResRun& run) {
     }
     if (infiniteAt(r, 1)) infiniteThrust(run);
 
-    const auto& zmin = r.tractionLines[1];
+    const auto& zmin = r.tractionLines[kTractionZmin];
     if (spindleFlag(r, 2) != 1) {
         listingLine(run, R"(/,T10,"LIGNE DE COTE MINIMALE ZMIN")");
         crownBlock3(run, zmin[0], zmin[1], zmin[3]);
@@ -107,7 +111,7 @@ void printCourseSymmetric(ResRun& run) {
     if (infiniteAt(r, 2)) infiniteThrust(run);
 
     if (!coincide) {
-        const auto& hmin = r.tractionLines[2];
+        const auto& hmin = r.tractionLines[kTractionHmin];
         listingLine(run, R"(/,T10,"LIGNE DE POUSSEE MINIMALE HMIN")");
         crownBlock3(run, hmin[0], hmin[1], hmin[2]);
     }
@@ -121,8 +125,8 @@ void printDiscreteTractionDomain(ResRun& run) {
                      R"(T15,"----",T29,16("-"),T52,16("-"),/,/)");
     int counter = 14;
     const int points = std::min(run.crownPointCount, static_cast<int>(r.tractionDomain.size()));
-    const auto& zmax = r.tractionLines[0];
-    const auto& zmin = r.tractionLines[1];
+    const auto& zmax = r.tractionLines[kTractionZmax];
+    const auto& zmin = r.tractionLines[kTractionZmin];
     for (int i = 1; i <= points; ++i) {
         const auto& row = r.tractionDomain[static_cast<std::size_t>(i - 1)];
         // The line of extreme height that falls between the previous and

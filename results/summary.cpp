@@ -99,10 +99,10 @@ double verticalPart(double module, double degrees) { return module * std::cos(de
 
 void printDissymmetricSummary(ResRun& run) {
     const ResultsFile& r = run.results;
-    const auto& e3 = r.characteristicLines[2];
-    const auto& e6 = r.characteristicLines[5];
-    const auto& e7 = r.characteristicLines[6];
-    const auto& e8 = r.characteristicLines[7];
+    const auto& e3 = r.characteristicLines[kRowZmax];
+    const auto& e6 = r.characteristicLines[kRowZmin];
+    const auto& e7 = r.characteristicLines[kRowHmin];
+    const auto& e8 = r.characteristicLines[kRowHmax];
     const bool hminElsewhere = r.hminStatus == 0 || r.hminStatus == 2;
     const bool hmaxElsewhere = r.hmaxStatus == 0 || r.hmaxStatus == 2;
 
@@ -173,9 +173,9 @@ void printDissymmetricSummary(ResRun& run) {
 
 void printSymmetricSummary(ResRun& run) {
     const ResultsFile& r = run.results;
-    const auto& t1 = r.tractionLines[0];
-    const auto& t2 = r.tractionLines[1];
-    const auto& t3 = r.tractionLines[2];
+    const auto& t1 = r.tractionLines[kTractionZmax];
+    const auto& t2 = r.tractionLines[kTractionZmin];
+    const auto& t3 = r.tractionLines[kTractionHmin];
     const bool coincide = hminCoincides(r);
 
     writeResultsPageHeader(run);

@@ -40,11 +40,11 @@ struct Search {
     // Row 1; returns whether the HMIN line must be searched separately.
     bool recordZmax(double z, double rho, const ThrustBounds& b) {
         ResultsFile& r = run.work.results;
-        r.tractionLines[0] = {z, rho, b.hmin, b.hmax};
+        r.tractionLines[kTractionZmax] = {z, rho, b.hmin, b.hmax};
         run.work.domainHmin = b.hmin;
-        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[0][1] = 1;
+        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[kTractionZmax][kFlagInfiniteThrust] = 1;
         if (b.flag == 1) {
-            r.tractionLineFlags[0][0] = 1;
+            r.tractionLineFlags[kTractionZmax][kFlagExtradosNearCrown] = 1;
             return true;
         }
         return false;
@@ -52,10 +52,10 @@ struct Search {
 
     void recordZmin(double z, double rho, const ThrustBounds& b) {
         ResultsFile& r = run.work.results;
-        r.tractionLines[1] = {z, rho, b.hmin, b.hmax};
+        r.tractionLines[kTractionZmin] = {z, rho, b.hmin, b.hmax};
         run.work.domainHmax = b.hmax;
-        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[1][1] = 1;
-        if (b.flag == 1) r.tractionLineFlags[1][0] = 1;
+        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[kTractionZmin][kFlagInfiniteThrust] = 1;
+        if (b.flag == 1) r.tractionLineFlags[kTractionZmin][kFlagExtradosNearCrown] = 1;
         run.work.Zlo = z;
     }
 
@@ -75,7 +75,7 @@ struct Search {
             reachesBottom = !empty(blo);
         }
         if (reachesBottom) {
-            run.work.results.tractionLineFlags[1][2] = 1;
+            run.work.results.tractionLineFlags[kTractionZmin][kFlagDomainEnd] = 1;
             recordZmin(zlo, 1.0, blo);
         } else {
             const double z = bisection(zlo, zb, bb);
@@ -86,8 +86,8 @@ struct Search {
     // Golden section for the minimum of HMIN(Z) between ZMIN and ZMAX.
     void hminLine() {
         const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
-        double zt = run.work.results.tractionLines[0][0];
-        double zb = run.work.results.tractionLines[1][0];
+        double zt = run.work.results.tractionLines[kTractionZmax][kTractionZ];
+        double zb = run.work.results.tractionLines[kTractionZmin][kTractionZ];
         double zu = zt - g1 * (zt - zb);
         double hu = thrustBounds(run, zu).hmin;
         double zl = zt - g2 * (zt - zb);
@@ -110,10 +110,10 @@ struct Search {
         double zs = (zt + zb) / 2;
         const ThrustBounds b = thrustBounds(run, zs);
         ResultsFile& r = run.work.results;
-        r.tractionLines[2] = {zs, rhoOf(zs), b.hmin, b.hmax};
+        r.tractionLines[kTractionHmin] = {zs, rhoOf(zs), b.hmin, b.hmax};
         run.work.domainHmin = b.hmin;
-        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[2][1] = 1;
-        if (b.flag == 1) r.tractionLineFlags[2][0] = 1;
+        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[kTractionHmin][kFlagInfiniteThrust] = 1;
+        if (b.flag == 1) r.tractionLineFlags[kTractionHmin][kFlagExtradosNearCrown] = 1;
     }
 
     void unstable() { run.work.stableInTraction = false; }
@@ -144,10 +144,10 @@ void characteristicLines(CaseAnalysis run) {
             if (n == 0) {
                 // The domain reaches the top of the interval: ZMAX is
                 // there and is also the minimum-thrust line.
-                r.tractionLines[0] = {zhi, -1.0, b[0].hmin, b[0].hmax};
+                r.tractionLines[kTractionZmax] = {zhi, -1.0, b[0].hmin, b[0].hmax};
                 run.work.domainHmin = b[0].hmin;
-                if (b[0].hmax > kInfiniteThreshold) r.tractionLineFlags[0][1] = 1;
-                r.tractionLineFlags[0][2] = 1;
+                if (b[0].hmax > kInfiniteThreshold) r.tractionLineFlags[kTractionZmax][kFlagInfiniteThrust] = 1;
+                r.tractionLineFlags[kTractionZmax][kFlagDomainEnd] = 1;
                 double z2 = zhi + 1 * dz;
                 const ThrustBounds b2 = thrustBounds(run, z2);
                 if (!s.empty(b2)) {

@@ -285,10 +285,10 @@ void ruptureCoefficient(CaseAnalysis run, double Zlo, double Zhi) {
 
     // The zone of admissible lines (line rate at most 1).
     run.work.feasibilityOnly = true;
-    zoneEdge(run, zopt, zt0, tolZ, r.compressionLines[0]);
-    const double zh = r.compressionLines[0][0];
-    zoneEdge(run, zopt, zb0, tolZ, r.compressionLines[1]);
-    const double zm = r.compressionLines[1][0];
+    zoneEdge(run, zopt, zt0, tolZ, r.compressionLines[kCompressionZmax]);
+    const double zh = r.compressionLines[kCompressionZmax][kCompressionZ];
+    zoneEdge(run, zopt, zb0, tolZ, r.compressionLines[kCompressionZmin]);
+    const double zm = r.compressionLines[kCompressionZmin][kCompressionZ];
 
     // Smallest-thrust line: golden section on the lowest admissible thrust.
     double top = zh, bottom = zm;
@@ -318,10 +318,10 @@ void ruptureCoefficient(CaseAnalysis run, double Zlo, double Zhi) {
     }
     const double zs = (top + bottom) / 2;
     const double hs = admissibleThrusts(run, zs, AdmissibleWhich::lowest).lowest;
-    r.compressionLines[2][0] = zs;
-    r.compressionLines[2][1] = rhoAt(run, zs);
-    r.compressionLines[2][2] = hs;
-    if (r.compressionLines[0][2] <= hs) r.hminStatus = 1;
+    r.compressionLines[kCompressionHmin][kCompressionZ] = zs;
+    r.compressionLines[kCompressionHmin][kCompressionRho] = rhoAt(run, zs);
+    r.compressionLines[kCompressionHmin][kCompressionLowestH] = hs;
+    if (r.compressionLines[kCompressionZmax][kCompressionLowestH] <= hs) r.hminStatus = 1;
 
     // Largest-thrust line: golden section on the highest admissible thrust.
     top = nextTop;
@@ -347,10 +347,10 @@ void ruptureCoefficient(CaseAnalysis run, double Zlo, double Zhi) {
     }
     const double zg = (top + bottom) / 2;
     const double hg = admissibleThrusts(run, zg, AdmissibleWhich::highest).highest;
-    r.compressionLines[3][0] = zg;
-    r.compressionLines[3][1] = rhoAt(run, zg);
-    r.compressionLines[3][2] = hg;
-    if (r.compressionLines[1][3] >= hg) r.hmaxStatus = 1;
+    r.compressionLines[kCompressionHmax][kCompressionZ] = zg;
+    r.compressionLines[kCompressionHmax][kCompressionRho] = rhoAt(run, zg);
+    r.compressionLines[kCompressionHmax][kCompressionLowestH] = hg;
+    if (r.compressionLines[kCompressionZmin][kCompressionHighestH] >= hg) r.hmaxStatus = 1;
     run.work.feasibilityOnly = false;
 }
 

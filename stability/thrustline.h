@@ -108,6 +108,34 @@ struct ResultsFile {
 
 inline constexpr long kResultsRecordBytes = 3286;
 
+// Named places of the record's tables (index = 1-based number - 1).
+// directLines, directWeakJoints: the direct minimum-thrust line, then the
+// direct maximum-thrust line.
+enum DirectLineField : int { kMinLineZ = 0, kMinLineRho, kMinLineH, kMaxLineZ, kMaxLineRho, kMaxLineH };
+enum DirectJointField : int { kMinLineIntradosJoint = 0, kMinLineExtradosJoint, kMaxLineIntradosJoint, kMaxLineExtradosJoint };
+// Rows of tractionLines and tractionLineFlags (the characteristic lines of
+// the symmetric traction domain).
+enum TractionRow : int { kTractionZmax = 0, kTractionZmin, kTractionHmin };
+// Columns of tractionLines: the line's crown height and eccentricity, the
+// bounds of the thrust at that height.
+enum TractionColumn : int { kTractionZ = 0, kTractionRho, kTractionLowestH, kTractionHighestH };
+// Columns of tractionLineFlags.
+enum TractionFlag : int {
+    kFlagExtradosNearCrown = 0,  // the minimum thrust is governed by an extrados point near the crown
+    kFlagInfiniteThrust,         // the maximum thrust at that height is infinite
+    kFlagDomainEnd,              // the line lies at the end (top or bottom) of the crown interval
+};
+// Rows of compressionLines (the zone where the compression rate stays within
+// 1); columns Z, rho, lowest admissible thrust, highest admissible thrust.
+enum CompressionRow : int { kCompressionZmax = 0, kCompressionZmin, kCompressionHmin, kCompressionHmax };
+enum CompressionColumn : int { kCompressionZ = 0, kCompressionRho, kCompressionLowestH, kCompressionHighestH };
+// Columns of tractionDomain (the discrete survey).
+enum SurveyColumn : int { kSurveyZ = 0, kSurveyHmin, kSurveyHmax };
+// optimalLineSym and optimalLineDissym: Z, rho, H (and V).
+enum OptimalLineField : int { kOptimalZ = 0, kOptimalRho, kOptimalH, kOptimalV };
+// Columns of characteristicLines (rows: CharacteristicRow).
+enum CharacteristicColumn : int { kLineZ = 0, kLineRho, kLineHmin, kLineVmin, kLineHmax, kLineVmax };
+
 // Appends one record (the 16 groups in order).
 void writeCaseResults(BinaryWriter& file, const ResultsFile& results);
 // Reads the next record with the same grouping; a short file is an input error.

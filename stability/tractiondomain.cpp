@@ -181,11 +181,11 @@ void directExtremalLines(CaseAnalysis run) {
         Z1 = heightThrough(J1, H1);
         rho1 = 2 * (crown.zmid - Z1) / crown.t0;
     }
-    r.directLines[0] = Z1;
-    r.directLines[1] = rho1;
-    r.directLines[2] = H1;
-    r.directWeakJoints[0] = reportNumber(J1);
-    r.directWeakJoints[1] = reportNumber(K1);
+    r.directLines[kMinLineZ] = Z1;
+    r.directLines[kMinLineRho] = rho1;
+    r.directLines[kMinLineH] = H1;
+    r.directWeakJoints[kMinLineIntradosJoint] = reportNumber(J1);
+    r.directWeakJoints[kMinLineExtradosJoint] = reportNumber(K1);
     evaluateLine(run, nj, H1, rho1, LineMode::reporting);
 
     double Z2 = crown.Zint, rho2 = 1;
@@ -193,11 +193,11 @@ void directExtremalLines(CaseAnalysis run) {
         Z2 = heightThrough(J2, H2);
         rho2 = 2 * (crown.zmid - Z2) / crown.t0;
     }
-    r.directLines[3] = Z2;
-    r.directLines[4] = rho2;
-    r.directLines[5] = H2;
-    r.directWeakJoints[2] = reportNumber(J2);
-    r.directWeakJoints[3] = reportNumber(K2);
+    r.directLines[kMaxLineZ] = Z2;
+    r.directLines[kMaxLineRho] = rho2;
+    r.directLines[kMaxLineH] = H2;
+    r.directWeakJoints[kMaxLineIntradosJoint] = reportNumber(J2);
+    r.directWeakJoints[kMaxLineExtradosJoint] = reportNumber(K2);
     evaluateLine(run, nj, H2, rho2, LineMode::reporting);
 
     r.directStable = (Z1 >= Z2 && H2 >= H1) ? 1 : 0;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "frame/layout.h"
 
@@ -187,6 +189,32 @@ TEST(Layout, FieldsAgreeWithPrintfOnManyValues) {
         const int e = 1 + static_cast<int>(next() % 6);
         ASSERT_EQ(formatExponent(v, 13, e, 'D'), referenceExponent(v, 13, e)) << v << " D13." << e;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Writers on several threads lay out the same and different layouts at once
+// (each layout parsed for the first time on every thread) and get what one
+// thread gets.
+TEST(Layout, WritersOnSeveralThreadsGetTheSequentialLines) {
+    auto lineSet = [](int seed) {
+        std::string out;
+        for (int k = 0; k < 40; ++k) {
+            const int n = (seed * 7 + k) % 13;
+            const std::string layout = "\" ROW\",I" + std::to_string(3 + n % 4) + ",2X,F" + std::to_string(8 + n) +
+                                       "." + std::to_string(n % 5) + ",T30,\"|\",E14.5";
+            out += formatLayout(layout, {k + seed, 1.5 * k - seed, 1e3 / (k + 1)});
+        }
+        return out;
+    };
+    constexpr int kThreads = 6;
+    std::vector<std::string> parallel(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back([&, t] { parallel[t] = lineSet(t); });
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(parallel[t], lineSet(t)) << "thread " << t;
 }
 
 }  // namespace
