@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/capacity.h"
 #include "frame/console.h"
 #include "driver/check.h"
 #include "driver/new.h"
@@ -32,6 +33,7 @@ namespace {
 
 const char* const kHelp =
     "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]\n"
+    "       karvo capacity DATAFILE [--workdir DIR]   (karvo capacity --help)\n"
     "       karvo check DATAFILE   (every value explained, the checks run, nothing written)\n"
     "       karvo new [--kind semicircle|segmental|elliptical|basket] FILE   (a commented starting file)\n"
     "\n"
@@ -103,6 +105,8 @@ std::string readFile(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "capacity")
+        return runCapacityCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     // Subcommands: the rest of the command line is theirs.
     if (argc >= 2 && (std::string(argv[1]) == "check" || std::string(argv[1]) == "new")) {
         const std::vector<std::string> rest(argv + 2, argv + argc);
