@@ -381,6 +381,15 @@ void readAndCheck(DataReader& reader, const fs::path& dataFile, Outcome& o) {
         std::int16_t count = 0;
         readLoadCaseCount(reader, count, problem.masonryDensity);
         o.loadCaseCount = count;
+        // archgeo refuses more cases than its listing numbers.
+        if (count > kMaxListedLoadCases) {
+            try {
+                stopOnCapacity(std::to_string(count) + " CAS DE CHARGE (" + std::to_string(kMaxListedLoadCases) +
+                               " AU PLUS)");
+            } catch (const ErrorStop& stop) {
+                keepFirstStop(o, stop);
+            }
+        }
         auto loadCase = std::make_unique<LoadCase>();
         auto block = std::make_unique<LoadCaseBlock>();
         auto efforts = std::make_unique<EffortsBlock>();

@@ -179,6 +179,10 @@ TEST(KarvoCheck, AGeometryFailureIsReportedWithItsExplanationAndWhatToCheck) {
          {" AU JOINT NO    6 LA RESISTANCE DE LA MACONNERIE\n EST NEGATIVE OU NULLE   .000D+00\n",
           "arch.dat: archgeo stops with error 120: a check of the crown, the springings or the joint strengths failed",
           "\n    check the levels at the crown and springings"}},
+        // More load cases than the listing numbers.
+        {21, "100", {" LIMITE DU PROGRAMME DEPASSEE: 100 CAS DE CHARGE (99 AU PLUS)\n",
+                     "arch.dat: archgeo stops with error 103: a capacity of the program is exceeded",
+                     "further on, the file cannot be read:"}},
         // A tangent circle as the first intrados piece.
         {6, "5", {"arch.dat: archgeo stops with error 111: an intrados circle through 1 point is the first intrados piece"}},
     };
