@@ -96,6 +96,11 @@ double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJ
 void dissymmetricLoadMoments(CaseAnalysis run);
 // Reads only the arch's joint counts and the case's dissymmetric work.
 DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& work, double Z);
+// The same bounds from every pair of joints, on the plain data they read: the
+// case's combined sequence and the joint count of the left half-arch (the
+// crown position is index leftJointCount - 1).  The reference any faster
+// computation of the bounds must match bit for bit, ties included.
+DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& work, int leftJointCount, double Z);
 // The search of the characteristic lines of the traction domain; fills the
 // domain fields of run.work.results and run.work.dissym.zmin, run.work.dissym.zmax.
 void dissymmetricDomain(CaseAnalysis run);

@@ -324,8 +324,12 @@ void dissymmetricLoadMoments(CaseAnalysis run) {
 }
 
 DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& d, double z) {
+    return dissymmetricBoundsReference(d, model.geometry.jointCount[kLeft], z);
+}
+
+DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& d, int leftJointCount, double z) {
     const int nt = d.positions;
-    const int crown = model.geometry.jointCount[kLeft] - 1;
+    const int crown = leftJointCount - 1;
     // Heights of the line above each end point.
     std::array<double, kCombinedPositions> di;
     std::array<double, kCombinedPositions> de;
