@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "driver/capacity.h"
+#include "driver/sweep.h"
 #include "frame/console.h"
 #include "driver/check.h"
 #include "driver/new.h"
@@ -107,6 +108,9 @@ std::string readFile(const fs::path& path) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "capacity")
         return runCapacityCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "sweep")
+        return runSweepCommand(std::vector<std::string>(argv + 2, argv + argc), (ownDirectory(argv[0]) / "karvo").string(),
+                               std::cout, std::cerr);
     // Subcommands: the rest of the command line is theirs.
     if (argc >= 2 && (std::string(argv[1]) == "check" || std::string(argv[1]) == "new")) {
         const std::vector<std::string> rest(argv + 2, argv + argc);
