@@ -16,3 +16,12 @@ for step in "archgeo chain.dat" "archstab" "archres"; do
   tail -1 time.txt
 done
 ls -l 0.TMP 1.TMP 2.TMP 8.TMP | awk '{print $9": "$5" bytes"}'
+# The same data file through karvo: the chain again, then the pictures and
+# the data files (results.json, lines-NN.csv) read back from the exchange
+# files; the difference with the three programs above is their cost.
+/usr/bin/time -f "karvo (chain, pictures, data files): wall %e s, peak memory %M KB" \
+  "$build/karvo" chain.dat --workdir karvo-run >/dev/null 2>time.txt || {
+  cat time.txt; echo "karvo did not end normally"; exit 1; }
+tail -1 time.txt
+ls -l karvo-run/results.json | awk '{print $9": "$5" bytes"}'
+cat karvo-run/lines-*.csv | wc -c | awk '{print "lines-NN.csv, all cases: "$1" bytes"}'
