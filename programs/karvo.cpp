@@ -23,6 +23,8 @@
 #include "driver/exactrun.h"
 #include "driver/sweep.h"
 #include "frame/console.h"
+#include "driver/check.h"
+#include "driver/new.h"
 #include "frame/errors.h"
 #include "frame/workpool.h"
 #include "driver/programrun.h"
@@ -36,6 +38,8 @@ namespace {
 const char* const kHelp =
     "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]\n"
     "       karvo capacity DATAFILE [--workdir DIR]   (karvo capacity --help)\n"
+    "       karvo check DATAFILE   (every value explained, the checks run, nothing written)\n"
+    "       karvo new [--kind semicircle|segmental|elliptical|basket] FILE   (a commented starting file)\n"
     "\n"
     "Runs the limit analysis of the masonry arch described in DATAFILE: archgeo\n"
     "(geometry and loads), archstab (stability of every load case) and archres\n"
@@ -115,6 +119,12 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "sweep")
         return runSweepCommand(std::vector<std::string>(argv + 2, argv + argc), (ownDirectory(argv[0]) / "karvo").string(),
                                std::cout, std::cerr);
+    // Subcommands: the rest of the command line is theirs.
+    if (argc >= 2 && (std::string(argv[1]) == "check" || std::string(argv[1]) == "new")) {
+        const std::vector<std::string> rest(argv + 2, argv + argc);
+        if (std::string(argv[1]) == "new") return newCommand(rest, std::cout, std::cerr);
+        return checkCommand(rest, std::cout, std::cerr);
+    }
     std::string dataFile;
     std::string lines;
     std::string workdirOption;
