@@ -94,6 +94,16 @@ double evaluateDissymmetricLine(StabilityRun& run, int rightJointCount, int left
 // Fills run.dissym for the current case.
 void dissymmetricLoadMoments(StabilityRun& run);
 DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double Z);
+// The same bounds on the plain data they read: the case's combined sequence
+// and the joint count of the left half-arch (the crown position is index
+// leftJointCount - 1).  dissymmetricBoundsScreened examines only the pairs of
+// joints that can reach the extreme thrusts; dissymmetricBoundsReference
+// every pair.  Both give the same bits, ties included.  `screened`, when
+// given, tells whether the screen decided (false: it fell back on the loop
+// over every pair, for data it cannot screen).
+DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& work, int leftJointCount, double Z,
+                                              bool* screened = nullptr);
+DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& work, int leftJointCount, double Z);
 // The search of the characteristic lines of the traction domain; fills the
 // domain fields of run.results and run.dissym.zmin, run.dissym.zmax.
 void dissymmetricDomain(StabilityRun& run);

@@ -1,0 +1,483 @@
+// The thrust bounds of the dissymmetric traction domain at one crown height
+// without trying every pair of joints.
+//
+// Each joint end point p of the whole-arch frame, at crown height Z, is the
+// line u_p(h) = (G_p + h d_p) / x_p of the (H, V) plane: the vertical thrust
+// at which a line of horizontal thrust h passes through p is -u_p(h).  The
+// thrust of the line through two points is the abscissa where their two lines
+// cross.  Each tracker of the bounds takes the largest (lower trackers) or the
+// smallest non-negative (upper trackers) crossing of one family of pairs.
+//
+// Two lines cross inside a window [lo, hi] exactly when their order at lo
+// and their order at hi differ, and beyond lo exactly when their order at lo
+// differs from the order of their slopes.  So, once a thrust t0 reached by
+// some pair is known, the pairs that can reach the extreme are found by
+// sorting the lines at the ends of a window and listing the inversions
+// between the two orders.  The window is widened by a proven bound of the
+// rounding of the thrusts num / det of the pairs, and the pairs of nearly
+// parallel lines (where that bound would not hold) are listed apart; the
+// listed pairs then go, in the order of the loop over every pair, through the
+// same one-pair updates (stability/boundpairs.h).  The trackers end on the
+// same pair as the full loop, with the same bits, ties included: a tracker
+// ends on the last pair of its extreme thrust, and every pair of that thrust
+// is listed.
+//
+// Where the screen cannot start (no thrust found to start from, an abscissa
+// at zero, a value that is not finite, more listed pairs than the lists
+// hold), the loop over every pair is used.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "stability/boundpairs.h"
+#include "stability/thrustline.h"
+
+namespace karvo {
+
+namespace {
+
+using namespace boundpairs;
+
+constexpr int kMaxLines = 2 * (kJointEntries - 1);  // the points of one family
+constexpr int kWords = (kMaxLines + 63) / 64;
+constexpr int kMaxListed = 2048;                    // pairs of one tracker
+constexpr double kUnit = 0x1p-53;                   // unit roundoff of a double
+constexpr double kSmallestAbscissa = 1e-12;
+
+// The lines of one family: points of colour 0 and colour 1; the pairs of the
+// family are the pairs of lines of different colours.
+struct Family {
+    int count = 0;
+    std::array<double, kMaxLines> slope;
+    std::array<double, kMaxLines> intercept;
+    std::array<std::int16_t, kMaxLines> position;
+    std::array<std::uint8_t, kMaxLines> colour;
+    double slopeMax = 0.0;
+    double interceptMax = 0.0;
+    double abscissaMin = 1e300;
+    bool usable = true;
+};
+
+void addLines(Family& f, int from, int to, std::uint8_t colour, const double* x, const double* d, const double* g) {
+    for (int p = from; p < to; ++p) {
+        const int i = f.count++;
+        const double s = d[p] / x[p];
+        const double c = g[p] / x[p];
+        if (!(std::fabs(x[p]) >= kSmallestAbscissa) || !std::isfinite(s) || !std::isfinite(c)) f.usable = false;
+        f.slope[i] = s;
+        f.intercept[i] = c;
+        f.position[i] = static_cast<std::int16_t>(p);
+        f.colour[i] = colour;
+        f.slopeMax = std::max(f.slopeMax, std::fabs(s));
+        f.interceptMax = std::max(f.interceptMax, std::fabs(c));
+        f.abscissaMin = std::min(f.abscissaMin, std::fabs(x[p]));
+    }
+}
+
+// The rounding bounds of one family.  Slopes closer than `sigma` make a pair
+// of nearly parallel lines, listed apart.  For every other pair the computed
+// thrust fl(num / det) lies within alpha + beta |H| of the exact crossing H of
+// the two lines.  The nearly parallel pairs hold the collinear ones, whose
+// degenerate thrusts (0 and 1e10) are thereby always examined.  `tau(h)` bounds the error of a computed line value at h
+// together with the perturbation of the order by the packed sort keys.
+struct Margins {
+    double sigma = 0.0;
+    double alpha = 0.0;
+    double beta = 0.0;
+    double band = 0.0;  // slope difference below which a pair is listed as nearly parallel
+    double slopeMax = 0.0;
+    double interceptMax = 0.0;
+
+    explicit Margins(const Family& f) : slopeMax(f.slopeMax), interceptMax(f.interceptMax) {
+        // Wide enough to hold every pair collinear with the crown point
+        // (|det| < 1e-10: |det| = |x1 x2| times the slope difference).
+        sigma = std::max(1e-6 * std::max(1.0, slopeMax), 2e-10 / (f.abscissaMin * f.abscissaMin));
+        const double reduced = sigma - 8 * kUnit * slopeMax;
+        alpha = 8 * kUnit * interceptMax / reduced;
+        beta = 8 * kUnit * slopeMax / reduced + 4 * kUnit;
+        band = sigma + 4096 * kUnit * slopeMax;
+    }
+    double tau(double h) const { return 4096 * kUnit * (interceptMax + std::fabs(h) * slopeMax); }
+    // How far beyond a needed crossing h the order of the lines is taken, so
+    // that two lines of slopes at least sigma apart are ordered right there.
+    double widening(double h) const {
+        double w = 0.0;
+        for (int k = 0; k < 3; ++k) w = 2.5 * tau(std::fabs(h) + w + 1.0) / sigma;
+        return w;
+    }
+    // The window of the exact crossings of the pairs whose computed thrust is
+    // >= t (lower trackers, t >= 0) ...
+    double lowerStart(double t) const {
+        const double need = t * (1 - beta) - alpha / (1 - beta);
+        return need - widening(need);
+    }
+    // ... or lies in [0, t] (upper trackers).
+    double upperStart() const {
+        const double need = -alpha / (1 - beta);
+        return need - widening(need);
+    }
+    double upperEnd(double t) const {
+        const double need = (t * (1 + beta) + alpha) / (1 - beta);
+        return need + widening(need);
+    }
+};
+
+// Sort keys: the order-preserving image of a double with the line in the low
+// bits (the low bits of the value are given up: `tau` allows for it).
+inline std::uint64_t sortKey(double v, int line) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    bits = (bits & 0x8000000000000000ULL) ? ~bits : (bits | 0x8000000000000000ULL);
+    return (bits & ~std::uint64_t{511}) | static_cast<std::uint64_t>(line);
+}
+
+// `order` = the lines by increasing `key`.
+void sortLines(const Family& f, const double* key, std::array<std::int16_t, kMaxLines>& order) {
+    std::array<std::uint64_t, kMaxLines> keys;
+    for (int i = 0; i < f.count; ++i) keys[i] = sortKey(key[i], i);
+    std::sort(keys.begin(), keys.begin() + f.count);
+    for (int i = 0; i < f.count; ++i) order[i] = static_cast<std::int16_t>(keys[i] & 511);
+}
+
+void valuesAt(const Family& f, double h, std::array<double, kMaxLines>& v) {
+    for (int i = 0; i < f.count; ++i) v[i] = f.intercept[i] + h * f.slope[i];
+}
+
+// The pairs listed for one tracker: keys a * 1024 + b of the positions.
+struct PairList {
+    int count = 0;
+    bool overflow = false;
+    std::array<std::int32_t, kMaxListed> key;
+
+    void add(int a, int b) {
+        if (count == kMaxListed) {
+            overflow = true;
+            return;
+        }
+        key[count++] = a * 1024 + b;
+    }
+    // In the order of the loop over every pair, each pair once.
+    void arrange() {
+        std::sort(key.begin(), key.begin() + count);
+        count = static_cast<int>(std::unique(key.begin(), key.begin() + count) - key.begin());
+    }
+};
+
+// Where the pairs of a family go.  Across the crown: colour 0 is the left
+// point; the pair is (left, right).  On one side: colour 0 is the intrados
+// point of position p, colour 1 the extrados point of position q; p < q is a
+// pair of trackers 2 (intrados first), p > q of trackers 3 (extrados first).
+struct Route {
+    bool across = true;
+    PairList* lowerAcross = nullptr;
+    PairList* upperAcross = nullptr;
+    PairList* lower2 = nullptr;
+    PairList* upper2 = nullptr;
+    PairList* lower3 = nullptr;
+    PairList* upper3 = nullptr;
+
+    void add(const Family& f, int i, int j, bool toLower, bool toUpper) const {
+        if (f.colour[i] == 1) std::swap(i, j);
+        const int p = f.position[i], q = f.position[j];
+        if (across) {
+            if (toLower && lowerAcross) lowerAcross->add(p, q);
+            if (toUpper && upperAcross) upperAcross->add(p, q);
+        } else if (p < q) {
+            if (toLower) lower2->add(p, q);
+            if (toUpper) upper2->add(p, q);
+        } else if (p > q) {
+            if (toLower) lower3->add(q, p);
+            if (toUpper) upper3->add(q, p);
+        }
+    }
+};
+
+// The pairs of lines of different colours ordered one way by `first` and the
+// other way by the ranks `second` (second[i] = place of line i in the other
+// order).
+//
+// A pair inverted this way is met when its second line q comes in the first
+// order; `reporter` = 0 or 1 lists only the pairs whose q has that colour
+// (-1: every pair).  For a pair of an intrados line and an extrados line
+// crossing inside the window this is the sign of the difference of their
+// slopes, which sends a same-side pair to a lower or to an upper tracker.
+void listInversions(const Family& f, const std::array<std::int16_t, kMaxLines>& first,
+                    const std::array<std::int16_t, kMaxLines>& placeInSecond,
+                    const std::array<std::int16_t, kMaxLines>& second, const Route& route, bool toLower,
+                    bool toUpper, int reporter = -1) {
+    std::array<std::array<std::uint64_t, kWords>, 2> seen{};
+    for (int k = 0; k < f.count; ++k) {
+        const int q = first[k];
+        const int rank = placeInSecond[q];
+        if (reporter >= 0 && f.colour[q] != reporter) {
+            seen[f.colour[q]][rank >> 6] |= std::uint64_t{1} << (rank & 63);
+            continue;
+        }
+        const auto& other = seen[1 - f.colour[q]];
+        // Lines met before q (smaller first key) that are after it in the second order.
+        const int from = rank + 1;
+        for (int w = from >> 6; w < kWords; ++w) {
+            std::uint64_t bits = other[w];
+            if (w == from >> 6) bits &= ~std::uint64_t{0} << (from & 63);
+            while (bits != 0) {
+                const int r = w * 64 + std::countr_zero(bits);
+                bits &= bits - 1;
+                route.add(f, q, second[r], toLower, toUpper);
+            }
+        }
+        seen[f.colour[q]][rank >> 6] |= std::uint64_t{1} << (rank & 63);
+    }
+}
+
+// The pairs of lines of different colours whose slopes lie within the band.
+void listNearlyParallel(const Family& f, const std::array<std::int16_t, kMaxLines>& bySlope, double band,
+                        const Route& route) {
+    for (int k = 0; k < f.count; ++k) {
+        const int i = bySlope[k];
+        for (int m = k + 1; m < f.count; ++m) {
+            const int j = bySlope[m];
+            if (f.slope[j] - f.slope[i] > band) break;
+            if (f.colour[i] != f.colour[j]) route.add(f, i, j, true, true);
+        }
+    }
+}
+
+void placesOf(int count, const std::array<std::int16_t, kMaxLines>& order, std::array<std::int16_t, kMaxLines>& place) {
+    for (int k = 0; k < count; ++k) place[order[k]] = static_cast<std::int16_t>(k);
+}
+
+// A first thrust of a tracker: the pairs of lines of different colours that
+// are neighbours in `order` (the order at which the extreme is looked for).
+template <typename Visit>
+void neighbourPairs(const Family& f, const std::array<std::int16_t, kMaxLines>& order, Visit visit) {
+    std::array<int, 2> last{-1, -1};
+    for (int k = 0; k < f.count; ++k) {
+        const int i = order[k];
+        const int c = f.colour[i];
+        if (last[1 - c] >= 0) visit(last[1 - c], i);
+        last[c] = i;
+    }
+    last = {-1, -1};
+    for (int k = f.count - 1; k >= 0; --k) {
+        const int i = order[k];
+        const int c = f.colour[i];
+        if (last[1 - c] >= 0) visit(last[1 - c], i);
+        last[c] = i;
+    }
+}
+
+// The order at the end of the window of an upper tracker whose smallest
+// thrust found so far is t: at the end of [0, t] widened, or the slope order
+// (every crossing beyond the start) when no thrust below the start value of
+// the tracker was found.
+const std::array<std::int16_t, kMaxLines>& upperWindowEnd(const Family& f, const Margins& m, double t,
+                                                           const std::array<std::int16_t, kMaxLines>& bySlope,
+                                                           std::array<std::int16_t, kMaxLines>& atEnd) {
+    if (!(t < kUpperStart)) return bySlope;
+    std::array<double, kMaxLines> values;
+    valuesAt(f, m.upperEnd(t), values);
+    sortLines(f, values.data(), atEnd);
+    return atEnd;
+}
+
+struct Screen {
+    const PairData& pd;
+    int crown;
+    int nt;
+
+    // The one-pair update of a listed pair of one tracker.
+    enum class Kind { lowerAcross, upperAcross, lower2, upper2, lower3, upper3 };
+    void update(Kind kind, int a, int b, LowerTracker* lower, UpperTracker* upper) const {
+        const bool aRight = a > crown;
+        switch (kind) {
+            case Kind::lowerAcross: intradosAcross(pd, a, b, *lower); break;
+            case Kind::upperAcross: extradosAcross(pd, a, b, *upper); break;
+            case Kind::lower2:
+            case Kind::upper2:
+                if (aRight) intradosThenExtrados<true>(pd, a, b, lower, upper);
+                else intradosThenExtrados<false>(pd, a, b, lower, upper);
+                break;
+            case Kind::lower3:
+            case Kind::upper3:
+                if (aRight) extradosThenIntrados<true>(pd, a, b, lower, upper);
+                else extradosThenIntrados<false>(pd, a, b, lower, upper);
+                break;
+        }
+    }
+    void run(Kind kind, PairList& list, LowerTracker* lower, UpperTracker* upper) const {
+        list.arrange();
+        for (int k = 0; k < list.count; ++k) update(kind, list.key[k] >> 10, list.key[k] & 1023, lower, upper);
+    }
+};
+
+}  // namespace
+
+DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int leftJointCount, double z,
+                                              bool* screened) {
+    if (screened != nullptr) *screened = false;
+    const int nt = d.positions;
+    const int crown = leftJointCount - 1;
+    std::array<double, kCombinedPositions> di;
+    std::array<double, kCombinedPositions> de;
+    for (int p = 0; p < nt; ++p) {
+        di[p] = z - d.yi[p];
+        de[p] = z - d.ye[p];
+    }
+    const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
+    const Screen screen{pd, crown, nt};
+    using Kind = Screen::Kind;
+
+    // The four families: intrados across the crown (lower tracker 1),
+    // extrados across (upper tracker 1), intrados with extrados on the left
+    // and on the right (trackers 2 and 3).
+    Family across[2], side[2];
+    addLines(across[0], 0, crown, 0, d.xi.data(), di.data(), d.gi.data());
+    addLines(across[0], crown + 1, nt, 1, d.xi.data(), di.data(), d.gi.data());
+    addLines(across[1], 0, crown, 0, d.xe.data(), de.data(), d.ge.data());
+    addLines(across[1], crown + 1, nt, 1, d.xe.data(), de.data(), d.ge.data());
+    addLines(side[0], 0, crown, 0, d.xi.data(), di.data(), d.gi.data());
+    addLines(side[0], 0, crown, 1, d.xe.data(), de.data(), d.ge.data());
+    addLines(side[1], crown + 1, nt, 0, d.xi.data(), di.data(), d.gi.data());
+    addLines(side[1], crown + 1, nt, 1, d.xe.data(), de.data(), d.ge.data());
+    bool usable = crown >= 1 && crown < nt;
+    for (const Family* f : {&across[0], &across[1], &side[0], &side[1]}) usable = usable && f->usable;
+    if (!usable) return dissymmetricBoundsReference(d, leftJointCount, z);
+
+    const Margins mAcrossI(across[0]), mAcrossE(across[1]);
+    const Margins mSide[2] = {Margins(side[0]), Margins(side[1])};
+
+    // Orders by slope (the order beyond every crossing) and at the start of
+    // the windows of the upper trackers.
+    std::array<std::int16_t, kMaxLines> slopeI, slopeE, startE, slopeS[2], startS[2];
+    std::array<double, kMaxLines> values;
+    sortLines(across[0], across[0].slope.data(), slopeI);
+    sortLines(across[1], across[1].slope.data(), slopeE);
+    valuesAt(across[1], mAcrossE.upperStart(), values);
+    sortLines(across[1], values.data(), startE);
+    for (int s = 0; s < 2; ++s) {
+        sortLines(side[s], side[s].slope.data(), slopeS[s]);
+        valuesAt(side[s], mSide[s].upperStart(), values);
+        sortLines(side[s], values.data(), startS[s]);
+    }
+
+    // First thrusts, from neighbouring lines: beyond the last crossing the
+    // lines run in slope order, just after the start of an upper window in
+    // the order there.  A tracker that finds none starts from no thrust
+    // (lower) or looks at every crossing beyond the start (upper).
+    std::array<LowerTracker, 3> lower{};
+    std::array<UpperTracker, 3> upper{};
+    {
+        std::array<LowerTracker, 3> firstLower{};
+        std::array<UpperTracker, 3> firstUpper{};
+        auto pairOf = [](const Family& f, int i, int j) {
+            if (f.colour[i] == 1) std::swap(i, j);
+            return std::pair<int, int>{f.position[i], f.position[j]};
+        };
+        neighbourPairs(across[0], slopeI, [&](int i, int j) {
+            const auto [a, b] = pairOf(across[0], i, j);
+            intradosAcross(pd, a, b, firstLower[0]);
+        });
+        neighbourPairs(across[1], startE, [&](int i, int j) {
+            const auto [a, b] = pairOf(across[1], i, j);
+            extradosAcross(pd, a, b, firstUpper[0]);
+        });
+        for (int s = 0; s < 2; ++s) {
+            auto visit = [&](int i, int j) {
+                const auto [p, q] = pairOf(side[s], i, j);
+                if (p < q) screen.update(Kind::lower2, p, q, &firstLower[1], &firstUpper[1]);
+                if (p > q) screen.update(Kind::lower3, q, p, &firstLower[2], &firstUpper[2]);
+            };
+            neighbourPairs(side[s], slopeS[s], visit);
+            neighbourPairs(side[s], startS[s], visit);
+        }
+        lower = firstLower;
+        upper = firstUpper;
+    }
+
+    // The pairs that can reach the extremes.  When a list overflows, the
+    // pairs it holds (all of them crossings inside the window) bring the
+    // tracker closer to its extreme, and the lists are made again on the
+    // narrower window.
+    PairList lists[6];
+    Route acrossRoute;
+    acrossRoute.lowerAcross = &lists[0];
+    acrossRoute.upperAcross = &lists[1];
+    Route sideRoute;
+    sideRoute.across = false;
+    sideRoute.lower2 = &lists[2];
+    sideRoute.upper2 = &lists[3];
+    sideRoute.lower3 = &lists[4];
+    sideRoute.upper3 = &lists[5];
+    const Kind kinds[6] = {Kind::lowerAcross, Kind::upperAcross, Kind::lower2, Kind::upper2, Kind::lower3, Kind::upper3};
+    constexpr int kAttempts = 4;
+    for (int attempt = 0;; ++attempt) {
+        for (PairList& l : lists) l = PairList{};
+        std::array<std::int16_t, kMaxLines> order, place, atEnd;
+        // Intrados across: crossings beyond the start of the lower window.
+        {
+            const Family& f = across[0];
+            valuesAt(f, mAcrossI.lowerStart(lower[0].h), values);
+            sortLines(f, values.data(), order);
+            placesOf(f.count, slopeI, place);
+            Route route = acrossRoute;
+            route.upperAcross = nullptr;
+            listInversions(f, order, place, slopeI, route, true, false);
+            listNearlyParallel(f, slopeI, mAcrossI.band, route);
+        }
+        // Extrados across: crossings inside the upper window.
+        {
+            const Family& f = across[1];
+            const auto& end = upperWindowEnd(f, mAcrossE, upper[0].h, slopeE, atEnd);
+            placesOf(f.count, end, place);
+            Route route = acrossRoute;
+            route.lowerAcross = nullptr;
+            listInversions(f, startE, place, end, route, false, true);
+            listNearlyParallel(f, slopeE, mAcrossE.band, route);
+        }
+        // One side: both windows, the pairs going to trackers 2 or 3.
+        for (int s = 0; s < 2; ++s) {
+            const Family& f = side[s];
+            const Margins& m = mSide[s];
+            valuesAt(f, std::min(m.lowerStart(lower[1].h), m.lowerStart(lower[2].h)), values);
+            sortLines(f, values.data(), order);
+            placesOf(f.count, slopeS[s], place);
+            // Colour 0 is the intrados line.  On the left a pair goes to a
+            // lower tracker when the intrados line has the smaller slope,
+            // on the right when it has the larger one; a crossing pair has
+            // the line of the smaller slope above at the start of the window.
+            const int lowerReporter = s == 0 ? 0 : 1;
+            listInversions(f, order, place, slopeS[s], sideRoute, true, false, lowerReporter);
+            const auto& end = upperWindowEnd(f, m, std::max(upper[1].h, upper[2].h), slopeS[s], atEnd);
+            placesOf(f.count, end, place);
+            listInversions(f, startS[s], place, end, sideRoute, false, true, 1 - lowerReporter);
+            listNearlyParallel(f, slopeS[s], m.band, sideRoute);
+        }
+        bool overflow = false;
+        bool closer = false;
+        for (int k = 0; k < 6; ++k) {
+            if (!lists[k].overflow) continue;
+            overflow = true;
+            LowerTracker* l = (k % 2 == 0) ? &lower[k / 2] : nullptr;
+            UpperTracker* u = (k % 2 == 1) ? &upper[k / 2] : nullptr;
+            const double before = l ? l->h : u->h;
+            for (int n = 0; n < lists[k].count; ++n) {
+                screen.update(kinds[k], lists[k].key[n] >> 10, lists[k].key[n] & 1023, l, u);
+            }
+            closer = closer || (l ? l->h : u->h) != before;
+        }
+        if (!overflow) break;
+        if (!closer || attempt + 1 == kAttempts) return dissymmetricBoundsReference(d, leftJointCount, z);
+    }
+
+    // The listed pairs in loop order through the one-pair updates, each
+    // tracker from its start.
+    lower = {};
+    upper = {};
+    for (int k = 0; k < 6; ++k) {
+        screen.run(kinds[k], lists[k], k % 2 == 0 ? &lower[k / 2] : nullptr, k % 2 == 1 ? &upper[k / 2] : nullptr);
+    }
+    if (screened != nullptr) *screened = true;
+    return combineTrackers(lower, upper, crown);
+}
+
+}  // namespace karvo

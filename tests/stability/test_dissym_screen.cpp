@@ -1,0 +1,149 @@
+// The screened dissymmetric thrust bounds against the loop over every pair:
+// the same bits of HMIN, VMIN, HMAX, VMAX and the same categories, on every
+// load case of the examples (each analysed dissymmetrically, the symmetric
+// ones too) and on randomised arches, loads and crown heights.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_dissym_fixture.h"
+#include "tests/tempdir.h"
+
+namespace karvo::test {
+namespace {
+
+struct Comparison {
+    long heights = 0;
+    long screened = 0;
+    long mismatches = 0;
+    std::string first;  // the first mismatch, described
+};
+
+std::string describe(const DissymmetricBounds& b) {
+    std::ostringstream out;
+    out.precision(17);
+    out << "hmin " << b.hmin << " vmin " << b.vmin << " cat " << b.lowerCategory << " hmax " << b.hmax << " vmax "
+        << b.vmax << " cat " << b.upperCategory;
+    return out.str();
+}
+
+bool sameBits(const DissymmetricBounds& a, const DissymmetricBounds& b) {
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return bits(a.hmin) == bits(b.hmin) && bits(a.vmin) == bits(b.vmin) && a.lowerCategory == b.lowerCategory &&
+           bits(a.hmax) == bits(b.hmax) && bits(a.vmax) == bits(b.vmax) && a.upperCategory == b.upperCategory;
+}
+
+void compareAt(const DissymmetricWork& work, int leftJoints, double z, Comparison& c, const std::string& where) {
+    bool screened = false;
+    const DissymmetricBounds fast = dissymmetricBoundsScreened(work, leftJoints, z, &screened);
+    const DissymmetricBounds loop = dissymmetricBoundsReference(work, leftJoints, z);
+    ++c.heights;
+    if (screened) ++c.screened;
+    if (!sameBits(fast, loop)) {
+        if (c.mismatches == 0) {
+            std::ostringstream out;
+            out.precision(17);
+            out << where << " z " << z << "\n  screened: " << describe(fast) << "\n  every pair: " << describe(loop);
+            c.first = out.str();
+        }
+        ++c.mismatches;
+    }
+}
+
+// Crown heights over the crown joint and a little beyond both edges (the
+// searches bisect one survey step below the crown intrados), random, with
+// the survey heights and the edges themselves.
+void compareCase(const StabilityRun& run, std::mt19937_64& random, int heights, Comparison& c,
+                 const std::string& where) {
+    const double zext = run.crown.Zext, zint = run.crown.Zint, t0 = run.crown.t0;
+    const int left = run.geometry.jointCount[kLeft];
+    std::uniform_real_distribution<double> spread(zint - t0 / 10, zext + t0 / 20);
+    for (int l = 0; l < 21; ++l) compareAt(run.dissym, left, zext + l * ((zint - zext) / 20), c, where);
+    for (int k = 0; k < heights; ++k) compareAt(run.dissym, left, spread(random), c, where);
+}
+
+TEST(DissymmetricBoundsScreen, EveryCaseOfTheExamples) {
+    std::vector<std::string> examples;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KARVO_SOURCE_DIR) + "/examples")) {
+        if (entry.path().extension() == ".dat") examples.push_back(entry.path().string());
+    }
+    std::sort(examples.begin(), examples.end());
+    ASSERT_FALSE(examples.empty());
+    std::mt19937_64 random(20261218);
+    Comparison c;
+    for (const std::string& data : examples) {
+        karvo::testing::ScratchDir dir;
+        ASSERT_EQ(karvo::testing::runCommand(karvo::testing::programPath("archgeo") + " " + data +
+                                             " > out.txt 2>&1 < /dev/null"),
+                  0);
+        RunHeader header;
+        readRunHeader(header, true, "3.TMP");
+        auto run = quietRun();
+        readGeometryFile(run->geometry, "9.TMP");
+        BinaryReader loads;
+        openBinaryFile(loads, "8.TMP");
+        for (int k = 1; k <= header.loadCaseCount; ++k) {
+            readLoadCaseBlock(loads, run->loadCase);
+            run->crown = crownData(run->geometry);
+            dissymmetricLoadMoments(*run);
+            compareCase(*run, random, 400, c, data + " case " + std::to_string(k));
+        }
+        closeBinaryFile(loads);
+    }
+    EXPECT_EQ(c.mismatches, 0) << c.first;
+    // The screen itself decides nearly everywhere (the loop over every pair
+    // is only its fallback).
+    EXPECT_GE(c.screened, c.heights * 9 / 10) << c.screened << " of " << c.heights;
+}
+
+TEST(DissymmetricBoundsScreen, RandomisedArchesLoadsAndHeights) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Comparison c;
+    int archNumber = 0;
+    while (c.heights < 100000) {
+        ++archNumber;
+        CircularArch arch;
+        arch.radius = 2.0 + 18.0 * unit(random);
+        arch.thickness = arch.radius * (0.05 + 0.25 * unit(random));
+        arch.openingDegrees = 30.0 + 80.0 * unit(random);
+        arch.voussoirs = 3 + static_cast<int>(unit(random) * 197);
+        auto run = quietRun();
+        // One arch in four keeps its symmetric loads: analysed
+        // dissymmetrically, every pair of one half ties with its mirror image.
+        const bool symmetric = archNumber % 4 == 0;
+        if (!symmetric) {
+            const int loads = 1 + static_cast<int>(unit(random) * 3);
+            for (int k = 0; k < loads; ++k) {
+                CircularArch::PointLoad p;
+                p.voussoir = 1 + static_cast<int>(unit(random) * arch.voussoirs);
+                p.force = halfArchWeight(arch) * unit(random);
+                p.horizontal = unit(random) < 0.3 ? halfArchWeight(arch) * (unit(random) - 0.5) * 0.2 : 0.0;
+                arch.pointLoads.push_back(p);
+            }
+        }
+        buildCircularArch(*run, arch);
+        if (!symmetric) {
+            // Loads on one half only, on top of those of both halves.
+            const Side side = unit(random) < 0.5 ? kRight : kLeft;
+            addOneSidedLoad(*run, arch, side, 1 + static_cast<int>(unit(random) * arch.voussoirs),
+                            halfArchWeight(arch) * unit(random));
+        }
+        run->crown = crownData(run->geometry);
+        dissymmetricLoadMoments(*run);
+        compareCase(*run, random, 500, c, "arch " + std::to_string(archNumber));
+    }
+    EXPECT_EQ(c.mismatches, 0) << c.first;
+    EXPECT_GE(c.screened, c.heights * 9 / 10) << c.screened << " of " << c.heights;
+}
+
+}  // namespace
+}  // namespace karvo::test
