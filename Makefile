@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/semicircle.dat
 RUNDIR ?= $(BUILD)/run
 
-.PHONY: all deps build run test clean fuzz bench
+.PHONY: all deps build run test clean fuzz bench coverage
 
 all: build
 
@@ -21,10 +21,13 @@ build: deps
 run: build
 	$(BUILD)/karvo $(EXAMPLE) --workdir $(RUNDIR)
 
-# The suite runs twice: on the normal build, then on a build with the address
-# and undefined-behaviour sanitizers, which turn a silent memory fault or
-# overflow into a failing test.
+# The suite runs three times: on the normal build, on a build with the
+# address and undefined-behaviour sanitizers, which turn a silent memory fault
+# or overflow into a failing test, and on a ThreadSanitizer build, where the
+# tests that run analyses and writers on several threads at once fail on any
+# data race.
 SANITIZE_BUILD ?= $(BUILD)-sanitize
+TSAN_BUILD ?= $(BUILD)-tsan
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -32,6 +35,20 @@ test: build
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKARVO_TSAN=ON >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# Line and branch coverage of stability/ by the whole suite, on an
+# instrumented build of its own.
+COVERAGE_BUILD ?= $(BUILD)-coverage
+coverage: deps
+	cmake -S . -B $(COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKARVO_COVERAGE=ON >/dev/null
+	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	cd $(COVERAGE_BUILD) && ctest -j $(JOBS) >/dev/null || echo "coverage: some tests failed (figures below are still those of the run)"
+	gcovr --root . --object-directory $(COVERAGE_BUILD) --filter 'stability/' --print-summary
+	gcovr --root . --object-directory $(COVERAGE_BUILD) --filter 'stability/' --branches --exclude-throw-branches --exclude-unreachable-branches
 
 # The benchmarks of the searches (when built), then the whole chain on a
 # generated 100-case, 199 + 199 voussoir data file with wall time and peak memory.
@@ -45,4 +62,4 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(COVERAGE_BUILD)

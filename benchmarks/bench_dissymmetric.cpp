@@ -20,18 +20,18 @@ test::CircularArch largestArch() {
 }
 
 // The arch with `voussoirs` per half, a point load at 30 % of the right half.
-std::unique_ptr<StabilityRun> loadedArch(int voussoirs) {
+std::unique_ptr<test::ArchCase> loadedArch(int voussoirs) {
     auto run = test::quietRun();
     test::CircularArch arch = largestArch();
     arch.voussoirs = voussoirs;
     test::buildCircularArch(*run, arch);
     test::addOneSidedLoad(*run, arch, kRight, (voussoirs * 60 + 100) / 199, 2.0);
-    run->crown = crownData(run->geometry);
+    run->model.crown = crownData(run->model.geometry);
     dissymmetricLoadMoments(*run);
     return run;
 }
 
-std::unique_ptr<StabilityRun> largestLoadedArch() { return loadedArch(199); }
+std::unique_ptr<test::ArchCase> largestLoadedArch() { return loadedArch(199); }
 
 void evaluateDissymmetricLine400(benchmark::State& state) {
     auto run = largestLoadedArch();
@@ -44,9 +44,9 @@ BENCHMARK(evaluateDissymmetricLine400);
 
 void dissymmetricBoundsOneHeight(benchmark::State& state) {
     auto run = largestLoadedArch();
-    const double z = run->crown.zmid;
+    const double z = run->model.crown.zmid;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(dissymmetricBounds(*run, z));
+        benchmark::DoNotOptimize(dissymmetricBounds(run->model, run->work.dissym, z));
     }
 }
 BENCHMARK(dissymmetricBoundsOneHeight)->Unit(benchmark::kMicrosecond);
@@ -55,9 +55,9 @@ void dissymmetricAnalysisOneCase(benchmark::State& state) {
     auto run = largestLoadedArch();
     for (auto _ : state) {
         analyseDissymmetric(*run);
-        benchmark::DoNotOptimize(run->results.fm);
+        benchmark::DoNotOptimize(run->work.results.fm);
     }
-    state.counters["FM"] = run->results.fm;
+    state.counters["FM"] = run->work.results.fm;
 }
 BENCHMARK(dissymmetricAnalysisOneCase)->Unit(benchmark::kMillisecond);
 
@@ -65,11 +65,11 @@ BENCHMARK(dissymmetricAnalysisOneCase)->Unit(benchmark::kMillisecond);
 // argument is the voussoir count per half (joints about twice as many).
 void dissymmetricBoundsGrowth(benchmark::State& state) {
     auto run = loadedArch(static_cast<int>(state.range(0)));
-    const double z = run->crown.zmid;
+    const double z = run->model.crown.zmid;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(dissymmetricBounds(*run, z));
+        benchmark::DoNotOptimize(dissymmetricBounds(run->model, run->work.dissym, z));
     }
-    state.counters["joints"] = run->dissym.positions;
+    state.counters["joints"] = run->work.dissym.positions;
 }
 BENCHMARK(dissymmetricBoundsGrowth)->Arg(25)->Arg(50)->Arg(100)->Arg(199)->Unit(benchmark::kMicrosecond);
 
@@ -77,10 +77,10 @@ void dissymmetricAnalysisGrowth(benchmark::State& state) {
     auto run = loadedArch(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         analyseDissymmetric(*run);
-        benchmark::DoNotOptimize(run->results.fm);
+        benchmark::DoNotOptimize(run->work.results.fm);
     }
-    state.counters["joints"] = run->dissym.positions;
-    state.counters["FM"] = run->results.fm;
+    state.counters["joints"] = run->work.dissym.positions;
+    state.counters["FM"] = run->work.results.fm;
 }
 BENCHMARK(dissymmetricAnalysisGrowth)->Arg(25)->Arg(50)->Arg(100)->Arg(199)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,7 @@ namespace {
 
 using namespace karvo;
 
-std::unique_ptr<StabilityRun> largestSemicircle() {
+std::unique_ptr<test::ArchCase> largestSemicircle() {
     auto run = test::quietRun();
     test::CircularArch arch;
     arch.thickness = 1.5;
@@ -40,10 +40,10 @@ BENCHMARK(evaluateLineReporting);
 // The thrust bounds at the crown mid-height (every joint end point once).
 void thrustBoundsOneHeight(benchmark::State& state) {
     auto run = largestSemicircle();
-    run->crown = crownData(run->geometry);
+    run->model.crown = crownData(run->model.geometry);
     loadMoments(*run);
     for (auto _ : state) {
-        double z = run->crown.zmid;
+        double z = run->model.crown.zmid;
         benchmark::DoNotOptimize(thrustBounds(*run, z));
     }
 }
@@ -53,9 +53,9 @@ void symmetricAnalysisOneCase(benchmark::State& state) {
     auto run = largestSemicircle();
     for (auto _ : state) {
         analyseSymmetric(*run);
-        benchmark::DoNotOptimize(run->results.fm);
+        benchmark::DoNotOptimize(run->work.results.fm);
     }
-    state.counters["FM"] = run->results.fm;
+    state.counters["FM"] = run->work.results.fm;
 }
 BENCHMARK(symmetricAnalysisOneCase)->Unit(benchmark::kMillisecond);
 

@@ -39,6 +39,14 @@ void openBinaryFile(BinaryReader& file, const std::string& name) {
     if (file.handle == nullptr) failInput("cannot open the file " + name + " (it must have been written by the previous program)");
 }
 
+void openBinaryMemory(BinaryReader& file, const void* data, std::size_t size, const std::string& name) {
+    closeBinaryFile(file);
+    file.name = name;
+    // fmemopen only reads through the pointer in mode "rb".
+    file.handle = fmemopen(const_cast<void*>(data), size, "rb");
+    if (file.handle == nullptr) failInput("cannot read the bytes of " + name + " from memory");
+}
+
 bool closeBinaryFile(BinaryWriter& file) {
     bool ok = true;
     if (file.handle != nullptr && std::fclose(file.handle) != 0) ok = false;

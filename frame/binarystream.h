@@ -31,6 +31,10 @@ struct BinaryReader {
 void createBinaryFile(BinaryWriter& file, const std::string& name);
 // Opens an existing file for reading; a missing file is an input error naming it.
 void openBinaryFile(BinaryReader& file, const std::string& name);
+// Reads `size` bytes held in memory as if they were the file `name` (for the
+// fuzz targets and the tests: the same readers, no disk).  The bytes must
+// outlive the reader.
+void openBinaryMemory(BinaryReader& file, const void* data, std::size_t size, const std::string& name);
 // Closes a written file; false when the close failed (data not all on disk).
 bool closeBinaryFile(BinaryWriter& file);
 void closeBinaryFile(BinaryReader& file);

@@ -10,12 +10,18 @@ namespace karvo {
 
 namespace {
 
+int nextCharacter(DataReader& reader) {
+    if (!reader.fromText) return std::fgetc(reader.handle);
+    if (reader.textPosition >= reader.text.size()) return EOF;
+    return static_cast<unsigned char>(reader.text[reader.textPosition++]);
+}
+
 bool nextLine(DataReader& reader) {
-    if (reader.handle == nullptr) return false;
+    if (reader.handle == nullptr && !reader.fromText) return false;
     std::string text;
     int c;
     bool any = false;
-    while ((c = std::fgetc(reader.handle)) != EOF) {
+    while ((c = nextCharacter(reader)) != EOF) {
         any = true;
         if (c == '\n') break;
         text.push_back(static_cast<char>(c));
@@ -51,9 +57,22 @@ void openDataFile(DataReader& reader, const std::string& name) {
     if (reader.handle == nullptr) failInput(name + ": cannot open the data file");
 }
 
+void openDataText(DataReader& reader, std::string_view text, const std::string& name) {
+    closeDataFile(reader);
+    reader.name = name;
+    reader.lineNumber = 0;
+    reader.line.clear();
+    reader.text = text;
+    reader.textPosition = 0;
+    reader.fromText = true;
+}
+
 void closeDataFile(DataReader& reader) {
     if (reader.handle != nullptr) std::fclose(reader.handle);
     reader.handle = nullptr;
+    reader.fromText = false;
+    reader.text = {};
+    reader.textPosition = 0;
 }
 
 const std::string& readFixedLine(DataReader& reader, std::string_view what) {

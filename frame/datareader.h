@@ -17,8 +17,13 @@
 
 namespace karvo {
 
+// The data come from an open file or from a text held in memory (which must
+// outlive the reads); both are cut into lines the same way.
 struct DataReader {
     std::FILE* handle = nullptr;
+    std::string_view text;       // the data when read from memory
+    std::size_t textPosition = 0;
+    bool fromText = false;
     std::string name;      // as given, for messages
     int lineNumber = 0;    // number of the last line read
     std::string line;      // text of the last line read (CR and end-of-file marks removed)
@@ -38,6 +43,8 @@ struct FreeRead {
 
 // Opens the data file; a file that cannot be opened is an input error.
 void openDataFile(DataReader& reader, const std::string& name);
+// Reads the data from `text` instead of a file; `name` stands for the file in messages.
+void openDataText(DataReader& reader, std::string_view text, const std::string& name);
 void closeDataFile(DataReader& reader);
 
 // Reads the next line for fixed-column fields.  `what` names the line for the

@@ -50,6 +50,11 @@ void readRunHeaderGroups(BinaryReader& f, RunHeader& h, bool withJointCounts) {
 void readRunHeader(RunHeader& h, bool withJointCounts, const std::string& fileName) {
     BinaryReader f;
     openBinaryFile(f, fileName);
+    readRunHeader(h, withJointCounts, f);
+}
+
+void readRunHeader(RunHeader& h, bool withJointCounts, BinaryReader& f) {
+    const std::string fileName = f.name;
     try {
         readRunHeaderGroups(f, h, withJointCounts);
     } catch (const InputError& e) {
@@ -169,6 +174,11 @@ void readGeometryItems(BinaryReader& f, GeometryFile& g) {
 void readGeometryFile(GeometryFile& g, const std::string& fileName) {
     BinaryReader f;
     openBinaryFile(f, fileName);
+    readGeometryFile(g, f);
+}
+
+void readGeometryFile(GeometryFile& g, BinaryReader& f) {
+    const std::string fileName = f.name;
     try {
         readGeometryItems(f, g);
     } catch (const InputError& e) {

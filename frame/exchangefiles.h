@@ -62,15 +62,20 @@ inline constexpr long kRunHeaderBytes = 108;
 inline constexpr long kGeometryFileBytes = 38620;
 
 struct BinaryWriter;
+struct BinaryReader;
 
 // Writes the run header into 3.TMP, which archgeo created at its start.
 void writeRunHeader(BinaryWriter& file, const RunHeader& header);
 // Reads 3.TMP; archstab stops after title2 (withJointCounts false).
 void readRunHeader(RunHeader& header, bool withJointCounts, const std::string& fileName = "3.TMP");
+// The same from a reader already open (a file or bytes in memory); closes it.
+void readRunHeader(RunHeader& header, bool withJointCounts, BinaryReader& file);
 
 void writeGeometryFile(const GeometryFile& geometry, const std::string& fileName = "9.TMP");
 // The fields of 9.TMP in their order, to an open writer (or a check-only one).
 void writeGeometryRecord(BinaryWriter& file, const GeometryFile& geometry);
 void readGeometryFile(GeometryFile& geometry, const std::string& fileName = "9.TMP");
+// The same from a reader already open (a file or bytes in memory); closes it.
+void readGeometryFile(GeometryFile& geometry, BinaryReader& file);
 
 }  // namespace karvo

@@ -279,7 +279,9 @@ bool hasValueField(const std::vector<Item>& items) {
 const std::vector<Item>& parsed(std::string_view layout) {
     // Layouts are literals of the program: parsing each once and keeping the
     // result saves parsing the same line layout for every row of a table.
-    static std::unordered_map<std::string, std::vector<Item>> cache;
+    // One cache per thread: writers on several threads never share it, and
+    // the items returned stay valid for as long as the thread runs.
+    thread_local std::unordered_map<std::string, std::vector<Item>> cache;
     auto found = cache.find(std::string(layout));
     if (found != cache.end()) return found->second;
     Parser p{layout};
@@ -326,7 +328,9 @@ std::string formatFixed(double value, int width, int decimals) {
     if (decimals == 0) *last++ = '.';  // F7.0 of 120.0 is "120."
     // No zero before the point of a value below 1.
     if (last - first >= 2 && first[0] == '0' && first[1] == '.') ++first;
-    if (std::signbit(value)) *--first = '-';
+    // The sign is that of the value, not of its bits: a zero (either sign)
+    // prints unsigned, a negative value that rounds to zero keeps its minus.
+    if (value < 0.0) *--first = '-';
     return rightAligned(first, static_cast<std::size_t>(last - first), width);
 }
 
@@ -334,7 +338,7 @@ std::string formatExponent(double value, int width, int digits, char letter) {
     if (!std::isfinite(value) || digits <= 0 || digits > 60) return asterisks(width);
     char text[96];
     std::size_t n = 0;
-    if (std::signbit(value)) text[n++] = '-';
+    if (value < 0.0) text[n++] = '-';  // -0.0 is not negative
     text[n++] = '.';
     int exponent = 0;
     const double magnitude = std::fabs(value);

@@ -131,6 +131,11 @@ void writeErrorLine(TextFile& diagnostics, int number) {
     writeLayout(diagnostics, R"(" ERREUR NUMERO ",I3)", {number});
 }
 
+void writeErrorStop(TextFile& diagnostics, const ErrorStop& stop) {
+    for (const std::string& line : stop.explanation) writeLayout(diagnostics, "A", {line});
+    writeErrorLine(diagnostics, stop.number);
+}
+
 void showReturnCode(int code) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "Return code %d\n", code);

@@ -72,6 +72,8 @@ void writeCasePageHeader(RunFrame& frame, std::string_view caseTitle);
 
 // The last line of the diagnostics file at an error stop: " ERREUR NUMERO nnn".
 void writeErrorLine(TextFile& diagnostics, int number);
+// The explanation lines of an error stop, in order, then its error line.
+void writeErrorStop(TextFile& diagnostics, const ErrorStop& stop);
 // What the console shows after an error stop.
 void showReturnCode(int code);
 

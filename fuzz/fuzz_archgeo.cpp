@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 int archgeo_main(int argc, char** argv);
@@ -16,11 +17,19 @@ std::string workdir;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/karvo-fuzz-geo-XXXXXX";
+    // archgeo must see its data file and write its files: a directory in RAM.
+    char pattern[] = "/dev/shm/karvo-fuzz-geo-XXXXXX";
+    char fallback[] = "/tmp/karvo-fuzz-geo-XXXXXX";
     char* made = mkdtemp(pattern);
+    if (made == nullptr) made = mkdtemp(fallback);
     if (made == nullptr) std::abort();
     workdir = made;
     if (chdir(workdir.c_str()) != 0) std::abort();
+    // Each process of a fork-mode campaign has its own directory: removed at its exit.
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(workdir, ec);
+    });
     // The programs talk to the console; the fuzzer's own output is on stderr.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     return 0;

@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "fuzz/split.h"
 
 int archstab_main(int argc, char** argv);
 int archres_main(int argc, char** argv);
@@ -29,31 +32,30 @@ void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/karvo-fuzz-exchange-XXXXXX";
+    // The programs must see files: a directory in RAM when there is one.
+    char pattern[] = "/dev/shm/karvo-fuzz-exchange-XXXXXX";
+    char fallback[] = "/tmp/karvo-fuzz-exchange-XXXXXX";
     char* made = mkdtemp(pattern);
+    if (made == nullptr) made = mkdtemp(fallback);
     if (made == nullptr) std::abort();
     workdir = made;
     if (chdir(workdir.c_str()) != 0) std::abort();
+    // Each process of a fork-mode campaign has its own directory: removed at its exit.
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(workdir, ec);
+    });
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const names[5] = {"3.TMP", "9.TMP", "8.TMP", "2.TMP", "1.TMP"};
-    if (size < 20) return 0;
-    const std::uint8_t* start[5];
-    std::size_t length[5];
-    std::size_t offset = 20;
-    for (int i = 0; i < 5; ++i) {
-        std::size_t n = static_cast<std::size_t>(data[4 * i]) | static_cast<std::size_t>(data[4 * i + 1]) << 8 |
-                        static_cast<std::size_t>(data[4 * i + 2]) << 16 |
-                        static_cast<std::size_t>(data[4 * i + 3]) << 24;
-        if (n > size - offset) n = size - offset;
-        start[i] = data + offset;
-        length[i] = n;
-        offset += n;
-        writeFile(names[i], start[i], length[i]);
-    }
+    const ExchangeParts parts = splitExchangeInput(data, size);
+    if (!parts.valid) return 0;
+    const std::uint8_t* const* start = parts.start;
+    const std::size_t* length = parts.length;
+    for (int i = 0; i < 5; ++i) writeFile(names[i], start[i], length[i]);
     writeFile("0.TMP", nullptr, 0);
     char stab[] = "archstab";
     char* stabArgs[] = {stab, nullptr};

@@ -1,30 +1,50 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer and runs each for a bounded
-# time from a starting corpus made of the examples.  Usage: fuzz/run.sh [SECONDS]
+# Builds the fuzz targets with clang's libFuzzer and runs each for
+# FUZZ_SECONDS (default 60) on all cores (libFuzzer's fork mode, FUZZ_JOBS
+# processes, default the number of cores), one target after the other, from
+# a corpus kept in $FUZZ_BUILD/corpus/NAME and seeded with the examples, the
+# test data and the findings kept in tests/data/fuzz.  Ends with one summary
+# line per target:
+#   fuzz_NAME: N executions, C inputs in the corpus, F coverage features
+# and exit code 1 when a target found a failure (its input is in fuzz/crashes/).
+# Usage: fuzz/run.sh [SECONDS] [TARGET ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${FUZZ_SECONDS:-60}}
+[ $# -gt 0 ] && shift
 build=${FUZZ_BUILD:-build-fuzz}
+jobs=${FUZZ_JOBS:-$(nproc)}
+all_targets=(fuzz_datafile fuzz_readers fuzz_analysis fuzz_cmdline fuzz_archgeo fuzz_exchange)
+targets=("$@")
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "installing clang (Debian packages clang and libclang-rt-14-dev)"
-  apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo -n"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev >/dev/null ||
+    { echo "fuzz: clang is missing: install the Debian packages clang and libclang-rt-14-dev" >&2; exit 1; }
 fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKARVO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_archgeo fuzz_exchange archgeo archstab archres >/dev/null
+if [ ${#targets[@]} -eq 0 ]; then
+  # Every target this tree defines.
+  for t in "${all_targets[@]}"; do
+    grep -q "add_executable($t " fuzz/CMakeLists.txt && targets+=("$t")
+  done
+fi
+cmake --build "$build" -j "$jobs" --target "${targets[@]}" archgeo archstab archres >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/geo" "$work/exchange" fuzz/crashes
+mkdir -p fuzz/crashes "$work/seed-data" "$work/seed-exchange" "$work/seed-cmdline"
 
-# Data-file corpus: the examples and the test data files.
-for f in examples/*.dat tests/data/*.dat tests/data/*/*.dat; do
-  [ -f "$f" ] && cp "$f" "$work/geo/$(echo "$f" | tr / _)"
+# Data-file seeds: the examples and the test data files.
+for f in examples/*.dat tests/data/*.dat tests/data/*/*.dat docs/*.dat; do
+  [ -f "$f" ] && cp "$f" "$work/seed-data/$(echo "$f" | tr / _)"
 done
+for f in tests/data/fuzz/geo-* tests/data/fuzz/data-*; do [ -f "$f" ] && cp "$f" "$work/seed-data/"; done
 
-# Exchange-file corpus: the files of a real run on each example, packed as
-# five 32-bit lengths followed by 3.TMP 9.TMP 8.TMP 2.TMP 1.TMP.
+# Exchange seeds: the files of a real run on each example, packed as five
+# 32-bit lengths followed by 3.TMP 9.TMP 8.TMP 2.TMP 1.TMP.
 pack() {
   python3 - "$@" <<'PY'
 import struct, sys, os
@@ -43,23 +63,53 @@ for f in examples/*.dat; do
   run="$work/run-$(basename "$f" .dat)"
   mkdir -p "$run"
   (cd "$run" && "$OLDPWD/$build/archgeo" "$OLDPWD/$f" >/dev/null 2>&1 && "$OLDPWD/$build/archstab" >/dev/null 2>&1) || true
-  pack "$work/exchange/$(basename "$f" .dat)" "$run"
+  pack "$work/seed-exchange/$(basename "$f" .dat)" "$run"
 done
+for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/seed-exchange/"; done
+for f in tests/data/fuzz/cmdline-* fuzz/cmdline-seeds/*; do [ -f "$f" ] && cp "$f" "$work/seed-cmdline/"; done
 
-# The inputs kept from earlier findings start the search too.
-for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/exchange/"; done
-for f in tests/data/fuzz/geo-*; do [ -f "$f" ] && cp "$f" "$work/geo/"; done
+seeds_for() {
+  case "$1" in
+    fuzz_datafile|fuzz_archgeo) echo "$work/seed-data" ;;
+    fuzz_cmdline) echo "$work/seed-cmdline" ;;
+    *) echo "$work/seed-exchange" ;;
+  esac
+}
+dict_for() {
+  case "$1" in
+    fuzz_datafile|fuzz_archgeo) echo "-dict=$PWD/fuzz/datafile.dict" ;;
+    fuzz_cmdline) [ -f fuzz/cmdline.dict ] && echo "-dict=$PWD/fuzz/cmdline.dict" ;;
+  esac
+}
 
 status=0
-for target in fuzz_archgeo fuzz_exchange; do
-  corpus="$work/geo"; [ "$target" = fuzz_exchange ] && corpus="$work/exchange"
-  echo "== $target for ${seconds}s"
-  if ! "$build/$target" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -artifact_prefix="$PWD/fuzz/crashes/" -print_final_stats=1 2>"$work/$target.log"; then
+summary=()
+for target in "${targets[@]}"; do
+  corpus="$PWD/$build/corpus/$target"
+  mkdir -p "$corpus"
+  echo "== $target: ${seconds}s on $jobs processes"
+  log="$work/$target.log"
+  # Fork mode stops at the first failure it cannot go on from; -ignore_* keep
+  # it going is not wanted: a crash must stop and be looked at.
+  if ! "$PWD/$build/$target" "$corpus" "$(seeds_for "$target")" $(dict_for "$target") -fork="$jobs" \
+        -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        -artifact_prefix="$PWD/fuzz/crashes/" -print_final_stats=1 >"$log" 2>&1; then
     status=1
     echo "$target found a failure: see fuzz/crashes/ and the log below"
-    tail -40 "$work/$target.log"
+    tail -40 "$log"
   fi
-  grep -E 'stat::number_of_executed_units|Done [0-9]+ runs' "$work/$target.log" | tail -2 || true
+  if grep -qE 'ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:' "$log"; then
+    status=1
+    echo "$target: a sanitizer or libFuzzer report in the log:"
+    grep -m5 -E 'ERROR: |runtime error:' "$log"
+  fi
+  # Fork mode prints "#N: cov: C ft: F corp: K ..." lines; the last one holds the totals.
+  last=$(grep -E '^#[0-9]+: cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -1 || true)
+  runs=$(echo "$last" | sed -E 's/^#([0-9]+):.*/\1/')
+  features=$(echo "$last" | sed -E 's/.* ft: ([0-9]+).*/\1/')
+  inputs=$(find "$corpus" -type f | wc -l)
+  summary+=("$target: ${runs:-0} executions, $inputs inputs in the corpus, ${features:-0} coverage features")
 done
+echo
+printf '%s\n' "${summary[@]}"
 exit $status

@@ -1,12 +1,12 @@
 // The built arch as handed to archstab and archres: the geometry file 9.TMP
-// filled from archgeo's run state.
-#include <memory>
+// filled from the arch data.
+#include <string>
+#include <vector>
 
 #include "frame/binarystream.h"
 #include "frame/errors.h"
 #include "frame/exchangefiles.h"
-#include "frame/layout.h"
-#include "frame/runframe.h"
+#include "frame/explanation.h"
 #include "geometry/geometrylisting.h"
 
 namespace karvo {
@@ -37,21 +37,13 @@ void fillGeometryFile(const ArchData& arch, GeometryFile& g) {
     g.strengthSymmetryAgain = arch.strengthSymmetry;
 }
 
-void checkGeometryFinite(GeoRun& run) {
-    auto geometry = std::make_unique<GeometryFile>();
-    fillGeometryFile(run.arch, *geometry);
-    const long bad = firstNonFiniteReal([&](BinaryWriter& probe) { writeGeometryRecord(probe, *geometry); });
+void checkGeometryFinite(const GeometryFile& geometry) {
+    const long bad = firstNonFiniteReal([&](BinaryWriter& probe) { writeGeometryRecord(probe, geometry); });
     if (bad == 0) return;
-    writeLayout(run.frame.diagnostics, R"(" LA GEOMETRIE CALCULEE CONTIENT UNE VALEUR INFINIE OU INDETERMINEE")");
-    writeLayout(run.frame.diagnostics, R"(" (REEL NUMERO ",I5," DU FICHIER 9.TMP) : DONNEES DEGENEREES OU TROP GRANDES")",
-                {static_cast<int>(bad)});
-    stopWithError(129);
-}
-
-void writeGeometryExchange(GeoRun& run) {
-    GeometryFile geometry;
-    fillGeometryFile(run.arch, geometry);
-    writeGeometryFile(geometry, kGeometryFileName);
+    std::vector<std::string> lines = layoutLines(R"(" LA GEOMETRIE CALCULEE CONTIENT UNE VALEUR INFINIE OU INDETERMINEE")");
+    addLayoutLines(lines, R"(" (REEL NUMERO ",I5," DU FICHIER 9.TMP) : DONNEES DEGENEREES OU TROP GRANDES")",
+                   {static_cast<int>(bad)});
+    stopWithError(129, std::move(lines));
 }
 
 }  // namespace karvo

@@ -1,6 +1,7 @@
 // Header and geometry sections of the data file.
 #include <string>
 
+#include "frame/explanation.h"
 #include "geometry/halfarch.h"
 
 namespace karvo {
@@ -65,22 +66,20 @@ int parameterCount(std::int16_t type) {
     }
 }
 
-void stopOnCapacity(RunFrame& frame, const std::string& what) {
-    std::string line = " LIMITE DU PROGRAMME DEPASSEE: " + what;
-    writeLayout(frame.diagnostics, "A", {line});
-    stopWithError(103);
+void stopOnCapacity(const std::string& what) {
+    stopWithError(103, layoutLines("A", {" LIMITE DU PROGRAMME DEPASSEE: " + what}));
 }
 
-void readHeader(DataReader& reader, RunFrame& frame) {
-    frame.title1 = fixedText(readFixedLine(reader, "title 1 (line 1)"), 1, 40);
-    frame.title2 = fixedText(readFixedLine(reader, "title 2 (line 2)"), 1, 40);
+void readHeader(DataReader& reader, RunHeader& header) {
+    header.title1 = fixedText(readFixedLine(reader, "title 1 (line 1)"), 1, 40);
+    header.title2 = fixedText(readFixedLine(reader, "title 2 (line 2)"), 1, 40);
     const std::string line = readFixedLine(reader, "the identification line (reference number and date)");
-    frame.referenceNumber = fixedInteger(reader, line, 1, 3, "the reference number");
+    header.referenceNumber = fixedInteger(reader, line, 1, 3, "the reference number");
     static const char* const digitNames[6] = {"the day tens digit", "the day units digit",
                                               "the month tens digit", "the month units digit",
                                               "the year tens digit", "the year units digit"};
     for (int i = 0; i < 6; ++i) {
-        frame.dateDigits[static_cast<std::size_t>(i)] = fixedInteger(reader, line, 4 + i, 4 + i, digitNames[i]);
+        header.dateDigits[static_cast<std::size_t>(i)] = fixedInteger(reader, line, 4 + i, 4 + i, digitNames[i]);
     }
 }
 
@@ -88,9 +87,8 @@ void readReductionCoefficient(DataReader& reader, ArchData& arch) {
     arch.reductionCoefficient = readReal(reader, "the thickness reduction coefficient");
 }
 
-void readCurveList(DataReader& reader, RunFrame& frame, HalfArchInput& input, int count, Side side,
-                   bool intrados, int& lastParameterCount) {
-    (void)frame;
+void readCurveList(DataReader& reader, HalfArchInput& input, int count, Side side, bool intrados,
+                   int& lastParameterCount) {
     const std::string listName = std::string(intrados ? "intrados" : "extrados") + " piece ";
     for (int i = 0; i < count; ++i) {
         CurvePiece& piece = intrados ? input.intrados[static_cast<std::size_t>(i)]
@@ -104,19 +102,25 @@ void readCurveList(DataReader& reader, RunFrame& frame, HalfArchInput& input, in
             piece.voussoirCount = freeInteger(reader, values, 0, "the voussoir count of " + which);
             piece.jointNature = freeInteger(reader, values, 1, "the nature of joints of " + which);
         }
-        // An unknown type takes as many reads as the piece read just before it.
-        int reads = parameterCount(piece.type);
-        if (reads == 0) reads = lastParameterCount;
+        // A type this list does not know (types 9 to 13 are extrados types)
+        // takes as many reads as the piece read just before it, in whatever
+        // list, so that the rest of the file is read in step; the geometry
+        // phase then stops on the piece with error 103.
+        const bool known = piece.type >= 1 && piece.type <= (intrados ? 8 : 13);
+        const int reads = known ? parameterCount(piece.type) : lastParameterCount;
         lastParameterCount = reads;
+        const std::string unknownNote =
+            " (type " + std::to_string(piece.type) + " is not an " + (intrados ? "intrados" : "extrados") + " type)";
         for (int p = 0; p < reads && p < 6; ++p) {
-            piece.params[static_cast<std::size_t>(p)] =
-                readReal(reader, std::string("the ") + parameterName(piece.type, p) + " of " + which);
+            const std::string name = known ? std::string("the ") + parameterName(piece.type, p) + " of " + which
+                                           : "parameter " + std::to_string(p + 1) + " of " + which + unknownNote;
+            piece.params[static_cast<std::size_t>(p)] = readReal(reader, name);
         }
     }
     if (!intrados) input.extrados[static_cast<std::size_t>(count)].type = kStopMark;
 }
 
-void readCurveLists(DataReader& reader, RunFrame& frame, ArchData& arch) {
+void readCurveLists(DataReader& reader, ArchData& arch) {
     FreeRead values;
     readFree(reader, values, 5, "the symmetry flag and the four curve counts");
     arch.archSymmetry = freeInteger(reader, values, 0, "the symmetry flag");
@@ -128,12 +132,12 @@ void readCurveLists(DataReader& reader, RunFrame& frame, ArchData& arch) {
     const int sides = arch.archSymmetry == 2 ? 2 : 1;
     for (int s = 0; s < sides; ++s) {
         if (arch.intradosCountRead[static_cast<std::size_t>(s)] > kMaxPieces) {
-            stopOnCapacity(frame, std::to_string(arch.intradosCountRead[static_cast<std::size_t>(s)]) +
-                                      " COURBES INTRADOS (50 AU PLUS)");
+            stopOnCapacity(std::to_string(arch.intradosCountRead[static_cast<std::size_t>(s)]) +
+                               " COURBES INTRADOS (50 AU PLUS)");
         }
         if (arch.extradosCountRead[static_cast<std::size_t>(s)] > kMaxPieces) {
-            stopOnCapacity(frame, std::to_string(arch.extradosCountRead[static_cast<std::size_t>(s)]) +
-                                      " COURBES EXTRADOS (50 AU PLUS)");
+            stopOnCapacity(std::to_string(arch.extradosCountRead[static_cast<std::size_t>(s)]) +
+                               " COURBES EXTRADOS (50 AU PLUS)");
         }
     }
 
@@ -147,8 +151,8 @@ void readCurveLists(DataReader& reader, RunFrame& frame, ArchData& arch) {
         if (extradosCount < 0) extradosCount = 0;
         input.intradosCount = static_cast<std::int16_t>(intradosCount);
         input.extradosCount = static_cast<std::int16_t>(extradosCount);
-        readCurveList(reader, frame, input, intradosCount, side, true, lastParameterCount);
-        readCurveList(reader, frame, input, extradosCount, side, false, lastParameterCount);
+        readCurveList(reader, input, intradosCount, side, true, lastParameterCount);
+        readCurveList(reader, input, extradosCount, side, false, lastParameterCount);
     }
     if (sides == 1) {
         // The left half-arch is described by the right one: every place of the
@@ -163,7 +167,7 @@ void readCurveLists(DataReader& reader, RunFrame& frame, ArchData& arch) {
 
 namespace {
 
-void readRanges(DataReader& reader, RunFrame& frame, JointStrength& table, int count, Side side) {
+void readRanges(DataReader& reader, JointStrength& table, int count, Side side) {
     for (int r = 0; r < count; ++r) {
         const std::string which = "JointStrength range " + std::to_string(r + 1) + " of the " + sideName(side) +
                                   " half-arch";
@@ -177,7 +181,7 @@ void readRanges(DataReader& reader, RunFrame& frame, JointStrength& table, int c
         if (first <= last) {
             for (int n : {first, last}) {
                 if (n < 0 || n > kJointEntries - 1) {
-                    stopOnCapacity(frame, "JOINT " + std::to_string(n) + " DANS LES RESISTANCES (0 A 200)");
+                    stopOnCapacity("JOINT " + std::to_string(n) + " DANS LES RESISTANCES (0 A 200)");
                 }
             }
         }
@@ -195,23 +199,23 @@ void readRanges(DataReader& reader, RunFrame& frame, JointStrength& table, int c
 
 }  // namespace
 
-void readJointStrength(DataReader& reader, RunFrame& frame, ArchData& arch) {
+void readJointStrength(DataReader& reader, ArchData& arch) {
     FreeRead values;
     readFree(reader, values, 3, "the JointStrength symmetry flag and the two range counts");
     arch.strengthSymmetry = freeInteger(reader, values, 0, "the JointStrength symmetry flag");
     arch.rangeCount[kRight] = freeInteger(reader, values, 1, "the right JointStrength range count");
     arch.rangeCount[kLeft] = freeInteger(reader, values, 2, "the left JointStrength range count");
     if (arch.rangeCount[kRight] > kJointEntries) {
-        stopOnCapacity(frame, std::to_string(arch.rangeCount[kRight]) + " PLAGES DE RESISTANCES (201 AU PLUS)");
+        stopOnCapacity(std::to_string(arch.rangeCount[kRight]) + " PLAGES DE RESISTANCES (201 AU PLUS)");
     }
-    readRanges(reader, frame, arch.strength[kRight], arch.rangeCount[kRight], kRight);
+    readRanges(reader, arch.strength[kRight], arch.rangeCount[kRight], kRight);
     if (arch.strengthSymmetry == 1) {
         arch.strength[kLeft] = arch.strength[kRight];
     } else {
         if (arch.rangeCount[kLeft] > kJointEntries) {
-            stopOnCapacity(frame, std::to_string(arch.rangeCount[kLeft]) + " PLAGES DE RESISTANCES (201 AU PLUS)");
+            stopOnCapacity(std::to_string(arch.rangeCount[kLeft]) + " PLAGES DE RESISTANCES (201 AU PLUS)");
         }
-        readRanges(reader, frame, arch.strength[kLeft], arch.rangeCount[kLeft], kLeft);
+        readRanges(reader, arch.strength[kLeft], arch.rangeCount[kLeft], kLeft);
     }
 }
 

@@ -334,8 +334,14 @@ void writeSectionTitle(RunFrame& frame, const std::string& title) {
 
 }  // namespace
 
-void writeTitlePage(GeoRun& run) {
-    RunFrame& frame = run.frame;
+void setListingTitles(RunFrame& frame, const RunHeader& header) {
+    frame.title1 = header.title1;
+    frame.title2 = header.title2;
+    frame.referenceNumber = header.referenceNumber;
+    frame.dateDigits = header.dateDigits;
+}
+
+void writeTitlePage(RunFrame& frame) {
     TextFile& listing = frame.listing;
     writeLayout(listing, kFormFeedLine);
     writeEmptyLines(listing, 2);
@@ -376,9 +382,7 @@ void writeTitlePage(GeoRun& run) {
     writeLayout(listing, R"(T70,52("*"))");
 }
 
-void writeGeometryListing(GeoRun& run) {
-    RunFrame& frame = run.frame;
-    const ArchData& arch = run.arch;
+void writeGeometryListing(RunFrame& frame, const ArchData& arch) {
     const bool symmetric = arch.archSymmetry == 1;
 
     if (symmetric) {

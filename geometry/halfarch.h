@@ -81,26 +81,32 @@ struct ArchData {
 };
 
 // Run state of archgeo: the frame, the data file and the binary files it
-// writes, and the arch.  The load phase keeps its own state beside it.
+// writes, the run header being filled, the arch and its geometry record.
+// The load phase keeps its own state beside it.
 struct GeoRun {
     RunFrame frame;
     DataReader reader;
     BinaryWriter loadCaseFile;  // 8.TMP
     BinaryWriter runHeaderFile; // 3.TMP
     BinaryWriter effortsFile;   // 2.TMP
+    RunHeader header;
     ArchData arch;
+    GeometryFile geometry;
 };
 
 // Number of parameter reads of each piece type (0 for an unknown type).
 int parameterCount(std::int16_t type);
 
-// Data file sections, in the order of the file.
-void readHeader(DataReader& reader, RunFrame& frame);
+// Data file sections, in the order of the file.  The header's titles,
+// reference number and date go to the run header.
+void readHeader(DataReader& reader, RunHeader& header);
 void readReductionCoefficient(DataReader& reader, ArchData& arch);
-void readCurveLists(DataReader& reader, RunFrame& frame, ArchData& arch);
-void readCurveList(DataReader& reader, RunFrame& frame, HalfArchInput& input, int count, Side side,
-                   bool intrados, int& lastParameterCount);
-void readJointStrength(DataReader& reader, RunFrame& frame, ArchData& arch);
+void readCurveLists(DataReader& reader, ArchData& arch);
+void readCurveList(DataReader& reader, HalfArchInput& input, int count, Side side, bool intrados,
+                   int& lastParameterCount);
+void readJointStrength(DataReader& reader, ArchData& arch);
+// All four, up to the load sections.
+void readGeometrySections(DataReader& reader, RunHeader& header, ArchData& arch);
 
 // Construction of one half-arch from its curve lists: the intrados sub-points
 // with their normals and joint directions, the extrados point of every
@@ -123,16 +129,21 @@ void computeJointThickness(HalfArch& arch);
 // Rejects, with error 103, curve lists that cannot make a complete geometry:
 // unknown piece types or natures of joints, more than 199 voussoirs, a first
 // intrados piece of fewer than 2 voussoirs, a later one of none.
-void checkGeometryLimits(RunFrame& frame, const HalfArchInput& input, Side side);
+void checkGeometryLimits(const HalfArchInput& input, Side side);
 
-// The geometry phase of archgeo: both half-arches, their computation points,
-// the crown, springing and joint strength checks (error 120), the lower-zone
-// flag and the cleanup of lower zones that are not really there.
-void runGeometryPhase(GeoRun& run);
+// The geometry phase: both half-arches, their computation points, the crown,
+// springing and joint strength checks (error 120), the lower-zone flag, the
+// cleanup of lower zones that are not really there, and the geometry record
+// of 9.TMP filled from the result (error 129 when it holds a non-finite
+// number).  Writes nothing: every failing check throws its ErrorStop.
+void runGeometryPhase(ArchData& arch, GeometryFile& geometry);
+// What archgeo writes of the built arch: the title page and the geometry
+// sections of the listing, then 9.TMP.
+void writeGeometryPhase(RunFrame& frame, const ArchData& arch, const GeometryFile& geometry);
 
-// Writes " LIMITE DU PROGRAMME DEPASSEE: " + what (for example
-// "51 COURBES INTRADOS (50 AU PLUS)") to the diagnostics file and stops with
-// error 103, the error of every capacity the data exceed.
-[[noreturn]] void stopOnCapacity(RunFrame& frame, const std::string& what);
+// Stops with error 103, the error of every capacity the data exceed, its
+// explanation line " LIMITE DU PROGRAMME DEPASSEE: " + what (for example
+// "51 COURBES INTRADOS (50 AU PLUS)").
+[[noreturn]] void stopOnCapacity(const std::string& what);
 
 }  // namespace karvo

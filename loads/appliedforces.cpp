@@ -8,6 +8,7 @@
 // segment whose ends are not strictly on the same side carries the force.
 #include <cmath>
 
+#include "frame/explanation.h"
 #include "loads/loadcase.h"
 
 namespace karvo {
@@ -62,14 +63,13 @@ bool intersectSegment(const HalfArch& h, const Direction& d, int s, double x0, d
     return intersect(d, ex(h, s), ey(h, s), ex(h, s + 1), ey(h, s + 1), x0, y0, xi, yi);
 }
 
-[[noreturn]] void stopDistributed(RunFrame& frame, int number, int error, const char* second) {
-    writeLayout(frame.diagnostics, R"(" CHARGE REPARTIE NUMERO ",I4,/,A)", {number, second});
-    stopWithError(error);
+[[noreturn]] void stopDistributed(int number, int error, const char* second) {
+    stopWithError(error, layoutLines(R"(" CHARGE REPARTIE NUMERO ",I4,/,A)", {number, second}));
 }
 
 }  // namespace
 
-void computeConcentrated(RunFrame& frame, const HalfArch& h, const LoadSet& loads, ForceTable& table) {
+void computeConcentrated(const HalfArch& h, const LoadSet& loads, ForceTable& table) {
     for (int i = 0; i < loads.concentratedCount; ++i) {
         const ConcentratedForce& force = loads.concentratedForces[i];
         const double f = force.magnitude;
@@ -78,16 +78,14 @@ void computeConcentrated(RunFrame& frame, const HalfArch& h, const LoadSet& load
         const Direction d = direction(force.inclination);
         const int s = findExtradosSegment(h, d, x0, y0);
         if (s == 0) {
-            writeLayout(frame.diagnostics, R"(" CHARGE CONCENTREE NUMERO ",I4," MAL DEFINIE")", {i + 1});
-            stopWithError(123);
+            stopWithError(123, layoutLines(R"(" CHARGE CONCENTREE NUMERO ",I4," MAL DEFINIE")", {i + 1}));
         }
         double xi = 0.0;
         double yi = 0.0;
         if (!intersectSegment(h, d, s, x0, y0, xi, yi)) {
-            writeLayout(frame.diagnostics,
-                        R"(" CHARGE CONCENTREE NUMERO ",I4,/," SEGMENT DE L'EXTRADOS ET FORCE DE DIRECTIONS IDENTIQUES")",
-                        {i + 1});
-            stopWithError(124);
+            stopWithError(124, layoutLines(R"(" CHARGE CONCENTREE NUMERO ",I4,/,)"
+                                           R"(" SEGMENT DE L'EXTRADOS ET FORCE DE DIRECTIONS IDENTIQUES")",
+                                           {i + 1}));
         }
         auto& row = table[s - 1];
         row[kHorizontal] += f * d.s;
@@ -96,8 +94,8 @@ void computeConcentrated(RunFrame& frame, const HalfArch& h, const LoadSet& load
     }
 }
 
-void computeDistributed(RunFrame& frame, const HalfArch& h, const std::array<DistributedForce, kMaxLoads>& forces,
-                        int count, ForceTable& table) {
+void computeDistributed(const HalfArch& h, const std::array<DistributedForce, kMaxLoads>& forces, int count,
+                        ForceTable& table) {
     const int n = h.subPointCount;
     for (int i = 0; i < count; ++i) {
         const DistributedForce& force = forces[i];
@@ -112,19 +110,18 @@ void computeDistributed(RunFrame& frame, const HalfArch& h, const std::array<Dis
         // Width of the definition segment across the force direction.
         const double width = d.c * (xe - xs) + d.s * (ye - ys);
         if (std::fabs(width) < 1e-10) {
-            stopDistributed(frame, i + 1, 126, " SEGMENT DE DEFINITION ET FORCE DE DIRECTIONS IDENTIQUES");
+            stopDistributed(i + 1, 126, " SEGMENT DE DEFINITION ET FORCE DE DIRECTIONS IDENTIQUES");
         }
         const int s1 = findExtradosSegment(h, d, xs, ys);
         if (s1 == 0) {
-            writeLayout(frame.diagnostics, R"(" CHARGE REPARTIE NUMERO ",I4,"  MAL DEFINIE")", {i + 1});
-            stopWithError(125);
+            stopWithError(125, layoutLines(R"(" CHARGE REPARTIE NUMERO ",I4,"  MAL DEFINIE")", {i + 1}));
         }
         int s2 = findExtradosSegment(h, d, xe, ye);
         if (s2 == 0) s2 = n - 1;  // the load runs past the springing
 
         double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
         if (!intersectSegment(h, d, s1, xs, ys, x1, y1) || !intersectSegment(h, d, s2, xe, ye, x2, y2)) {
-            stopDistributed(frame, i + 1, 127, " SEGMENT DE L'EXTRADOS ET FORCE DE DIRECTIONS IDENTIQUES");
+            stopDistributed(i + 1, 127, " SEGMENT DE L'EXTRADOS ET FORCE DE DIRECTIONS IDENTIQUES");
         }
         if (x2 > ex(h, n) && y2 < ey(h, n)) {
             // Cut at the springing extrados point.

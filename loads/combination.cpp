@@ -9,11 +9,11 @@
 
 namespace karvo {
 
-void applyLoadSet(RunFrame& frame, const HalfArch& h, const LoadSet& loads, SubVoussoirLoads& sub) {
-    if (loads.concentratedCount != 0) computeConcentrated(frame, h, loads, sub.concentrated);
-    if (loads.distributedCount != 0) computeDistributed(frame, h, loads.distributedForces, loads.distributedCount, sub.distributed);
+void applyLoadSet(const HalfArch& h, const LoadSet& loads, SubVoussoirLoads& sub) {
+    if (loads.concentratedCount != 0) computeConcentrated(h, loads, sub.concentrated);
+    if (loads.distributedCount != 0) computeDistributed(h, loads.distributedForces, loads.distributedCount, sub.distributed);
     if (loads.fillCount != 0) computeFill(h, loads, sub.fill);
-    if (loads.exceptionalCount != 0) computeDistributed(frame, h, loads.exceptionalForces, loads.exceptionalCount, sub.exceptional);
+    if (loads.exceptionalCount != 0) computeDistributed(h, loads.exceptionalForces, loads.exceptionalCount, sub.exceptional);
 }
 
 void combineLoads(const HalfArch& h, const SubVoussoirLoads& sub, const LoadCase& lc, int sigma, VoussoirLoads& out) {
@@ -73,26 +73,27 @@ void combineLoads(const HalfArch& h, const SubVoussoirLoads& sub, const LoadCase
     }
 }
 
-void computeLoadCase(RunFrame& frame, const ArchData& arch, LoadRun& run) {
-    if (std::fabs(run.masonryDensity) <= 1e-10) stopWithError(121);
-    for (SubVoussoirLoads& sub : run.subLoads) sub = SubVoussoirLoads{};
-    for (VoussoirLoads& v : run.block.loads) v = VoussoirLoads{};
-    run.block.loadSymmetric = run.loadCase.loadSymmetric;
-    run.block.title = run.loadCase.title;
+void computeLoadCase(const ArchData& arch, double masonryDensity, const LoadCase& loadCase,
+                     std::array<SubVoussoirLoads, 2>& subLoads, LoadCaseBlock& block) {
+    if (std::fabs(masonryDensity) <= 1e-10) stopWithError(121);
+    for (SubVoussoirLoads& sub : subLoads) sub = SubVoussoirLoads{};
+    for (VoussoirLoads& v : block.loads) v = VoussoirLoads{};
+    block.loadSymmetric = loadCase.loadSymmetric;
+    block.title = loadCase.title;
 
     const HalfArch& right = arch.halfArch[kRight];
     const HalfArch& left = arch.halfArch[kLeft];
-    SubVoussoirLoads& subRight = run.subLoads[kRight];
-    SubVoussoirLoads& subLeft = run.subLoads[kLeft];
+    SubVoussoirLoads& subRight = subLoads[kRight];
+    SubVoussoirLoads& subLeft = subLoads[kLeft];
 
-    computeSelfWeight(frame, run.masonryDensity, right, subRight.selfWeight);
-    applyLoadSet(frame, right, run.loadCase.loads[kRight], subRight);
+    computeSelfWeight(masonryDensity, right, subRight.selfWeight);
+    applyLoadSet(right, loadCase.loads[kRight], subRight);
 
     const int rightRows = right.subPointCount - 1;
     auto copyRows = [rightRows](const ForceTable& from, ForceTable& to) {
         for (int s = 0; s < rightRows; ++s) to[s] = from[s];
     };
-    if (run.loadCase.loadSymmetric == 1) {
+    if (loadCase.loadSymmetric == 1) {
         // The same forces on both half-arches, whatever the symmetry of the arch.
         copyRows(subRight.selfWeight, subLeft.selfWeight);
         copyRows(subRight.concentrated, subLeft.concentrated);
@@ -103,13 +104,17 @@ void computeLoadCase(RunFrame& frame, const ArchData& arch, LoadRun& run) {
         if (arch.archSymmetry == 1) {
             copyRows(subRight.selfWeight, subLeft.selfWeight);
         } else {
-            computeSelfWeight(frame, run.masonryDensity, left, subLeft.selfWeight);
+            computeSelfWeight(masonryDensity, left, subLeft.selfWeight);
         }
-        applyLoadSet(frame, left, run.loadCase.loads[kLeft], subLeft);
+        applyLoadSet(left, loadCase.loads[kLeft], subLeft);
     }
 
-    combineLoads(right, subRight, run.loadCase, +1, run.block.loads[kRight]);
-    combineLoads(left, subLeft, run.loadCase, -1, run.block.loads[kLeft]);
+    combineLoads(right, subRight, loadCase, +1, block.loads[kRight]);
+    combineLoads(left, subLeft, loadCase, -1, block.loads[kLeft]);
+}
+
+void computeLoadCase(const ArchData& arch, LoadRun& run) {
+    computeLoadCase(arch, run.masonryDensity, run.loadCase, run.subLoads, run.block);
 }
 
 }  // namespace karvo

@@ -202,10 +202,10 @@ void readEffortsBlock(BinaryReader& f, EffortsBlock& b) {
     for (int s = 0; s < sides; ++s) getTable(f, b.globalEfforts[s], voussoirs(b.jointCount[s]));
 }
 
-void makeEffortsBlock(const LoadRun& run, const ArchData& arch, EffortsBlock& b) {
-    const LoadCase& lc = run.loadCase;
+void makeEffortsBlock(const ArchData& arch, double masonryDensity, const LoadCase& lc,
+                      const std::array<SubVoussoirLoads, 2>& subLoads, const LoadCaseBlock& block, EffortsBlock& b) {
     b.loadSymmetric = lc.loadSymmetric;
-    b.masonryDensity = run.masonryDensity;
+    b.masonryDensity = masonryDensity;
     b.coefSelfWeight = lc.coefSelfWeight;
     b.coefConcentrated = lc.coefConcentrated;
     b.coefDistributed = lc.coefDistributed;
@@ -218,7 +218,7 @@ void makeEffortsBlock(const LoadRun& run, const ArchData& arch, EffortsBlock& b)
         b.jointCount[s] = h.jointCount;
         const int m = h.subdivisionFactor;
         const int rows = voussoirs(h.jointCount);
-        const SubVoussoirLoads& sub = run.subLoads[s];
+        const SubVoussoirLoads& sub = subLoads[s];
         const ForceTable* kinds[kLoadKinds] = {&sub.selfWeight, &sub.concentrated, &sub.distributed, &sub.fill,
                                                &sub.exceptional};
         for (int k = 0; k < kLoadKinds; ++k) {
@@ -246,7 +246,7 @@ void makeEffortsBlock(const LoadRun& run, const ArchData& arch, EffortsBlock& b)
         }
         EffortsTable& global = b.globalEfforts[s];
         global = EffortsTable{};
-        const ForceTable& applied = run.block.loads[s].appliedLoads;
+        const ForceTable& applied = block.loads[s].appliedLoads;
         std::array<double, 3> running{};
         for (int c = 1; c <= rows; ++c) {
             for (int j = 0; j < 3; ++j) {
@@ -256,6 +256,10 @@ void makeEffortsBlock(const LoadRun& run, const ArchData& arch, EffortsBlock& b)
             }
         }
     }
+}
+
+void makeEffortsBlock(const LoadRun& run, const ArchData& arch, EffortsBlock& block) {
+    makeEffortsBlock(arch, run.masonryDensity, run.loadCase, run.subLoads, run.block, block);
 }
 
 }  // namespace karvo

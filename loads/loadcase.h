@@ -190,37 +190,50 @@ struct LoadRun {
 
 // Data file: the load-case sections.
 void readCoefficients(DataReader& reader, LoadCase& loadCase);
-void readLoadSet(DataReader& reader, RunFrame& frame, LoadSet& loads, Side side);
-void readLoadSets(DataReader& reader, RunFrame& frame, LoadCase& loadCase);
+void readLoadSet(DataReader& reader, LoadSet& loads, Side side);
+void readLoadSets(DataReader& reader, LoadCase& loadCase);
 // Title (columns 1 to 40), coefficients, symmetry flag and LoadSets.
-void readLoadCase(DataReader& reader, RunFrame& frame, LoadCase& loadCase);
+void readLoadCase(DataReader& reader, LoadCase& loadCase);
+// The two values that open the load sections: the number of load cases and
+// the density of the masonry.
+void readLoadCaseCount(DataReader& reader, std::int16_t& loadCaseCount, double& masonryDensity);
+
+// Every check below ends the run through an ErrorStop carrying its number and
+// its explanation lines; none writes a file.
 
 // Weight of the masonry of every sub-voussoir (error 122 on a negative weight).
-void computeSelfWeight(RunFrame& frame, double masonryDensity, const HalfArch& halfArch, ForceTable& selfWeight);
+void computeSelfWeight(double masonryDensity, const HalfArch& halfArch, ForceTable& selfWeight);
 // Weight and earth pressure of the FillZones (error 128 when the fill surface is below the extrados).
 void computeFill(const HalfArch& halfArch, const LoadSet& loads, ForceTable& fill);
 // Errors 123 and 124.
-void computeConcentrated(RunFrame& frame, const HalfArch& halfArch, const LoadSet& loads, ForceTable& concentrated);
+void computeConcentrated(const HalfArch& halfArch, const LoadSet& loads, ForceTable& concentrated);
 // Distributed or exceptional forces (errors 125 to 127).
-void computeDistributed(RunFrame& frame, const HalfArch& halfArch, const std::array<DistributedForce, kMaxLoads>& forces,
-                        int count, ForceTable& table);
+void computeDistributed(const HalfArch& halfArch, const std::array<DistributedForce, kMaxLoads>& forces, int count,
+                        ForceTable& table);
 
-void applyLoadSet(RunFrame& frame, const HalfArch& halfArch, const LoadSet& loads, SubVoussoirLoads& subLoads);
+void applyLoadSet(const HalfArch& halfArch, const LoadSet& loads, SubVoussoirLoads& subLoads);
 // Weighting, grouping per voussoir, cumulation from the crown, orientation
 // with the side sign (+1 right, -1 left) and resolution on the joints.
 void combineLoads(const HalfArch& halfArch, const SubVoussoirLoads& subLoads, const LoadCase& loadCase, int sideSign,
                   VoussoirLoads& voussoirLoads);
-// The whole computation of the current case into run.subLoads and run.block
-// (error 121 on a zero masonry density).
-void computeLoadCase(RunFrame& frame, const ArchData& arch, LoadRun& run);
+// The whole computation of one case into the sub-voussoir forces and the
+// voussoir loads of both sides (error 121 on a zero masonry density).
+void computeLoadCase(const ArchData& arch, double masonryDensity, const LoadCase& loadCase,
+                     std::array<SubVoussoirLoads, 2>& subLoads, LoadCaseBlock& block);
+// The same on the current case of archgeo's load phase, into run.subLoads and run.block.
+void computeLoadCase(const ArchData& arch, LoadRun& run);
 
-// The 2.TMP block of the computed case.
+// The 2.TMP block of a computed case.
+void makeEffortsBlock(const ArchData& arch, double masonryDensity, const LoadCase& loadCase,
+                      const std::array<SubVoussoirLoads, 2>& subLoads, const LoadCaseBlock& block,
+                      EffortsBlock& efforts);
 void makeEffortsBlock(const LoadRun& run, const ArchData& arch, EffortsBlock& block);
 
 // Error 130 when the computed case would put a value that is not a finite
-// number into 8.TMP or 2.TMP (loads so large that their sums overflow):
-// archstab would otherwise search lines of thrust through it.
-void checkLoadCaseFinite(RunFrame& frame, const LoadRun& run, int caseNumber);
+// number into 8.TMP or (when `efforts` is given) 2.TMP (loads so large that
+// their sums overflow): archstab would otherwise search lines of thrust
+// through it.
+void checkLoadCaseFinite(const LoadCaseBlock& block, const EffortsBlock* efforts, int caseNumber);
 
 // Reads the `count` blocks of 8.TMP (2.TMP) ahead of the per-case loop and
 // goes back to the first block: a file that is short, longer than the count,
@@ -229,11 +242,13 @@ void checkLoadCaseFinite(RunFrame& frame, const LoadRun& run, int caseNumber);
 void checkLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock& scratch);
 void checkEffortsFile(BinaryReader& file, int count, EffortsBlock& scratch);
 
-// Reads the load-case count and the density, then reads, computes and writes
-// (8.TMP, 2.TMP) every load case.
+// archgeo's load phase: reads the load-case count and the density, then
+// reads, computes and appends to the open 8.TMP and 2.TMP every load case.
 void runLoadPhase(GeoRun& geo, LoadRun& run);
-// The run header written at the normal end of archgeo: page reached, counts,
-// titles, flags and joint counts.
-void makeRunHeader(const GeoRun& geo, const LoadRun& run, RunHeader& header);
+// The run header fields that follow from the built arch, the pages of the
+// geometry listing and the load-case count (the titles, reference and date
+// are those read by readHeader).
+void completeRunHeader(const ArchData& arch, std::int16_t pageNumber, std::int16_t loadCaseCount,
+                       RunHeader& header);
 
 }  // namespace karvo

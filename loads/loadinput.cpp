@@ -13,10 +13,9 @@ const char* sideWords(Side side) { return side == kRight ? "right" : "left"; }
 const char* sideListing(Side side) { return side == kRight ? "DROITE" : "GAUCHE"; }
 
 // The lists hold 50 entries; a longer list is refused before any entry is read.
-void checkListCount(RunFrame& frame, std::int16_t count, const char* list, Side side) {
+void checkListCount(std::int16_t count, const char* list, Side side) {
     if (count > kMaxLoads) {
-        stopOnCapacity(frame, std::to_string(count) + " " + list + " DEMI-VOUTE " + sideListing(side) +
-                                  " (50 AU PLUS)");
+        stopOnCapacity(std::to_string(count) + " " + list + " DEMI-VOUTE " + sideListing(side) + " (50 AU PLUS)");
     }
 }
 
@@ -49,7 +48,7 @@ void readCoefficients(DataReader& reader, LoadCase& lc) {
     lc.coefExceptional = readReal(reader, "the exceptional forces coefficient of the load case");
 }
 
-void readLoadSet(DataReader& reader, RunFrame& frame, LoadSet& set, Side side) {
+void readLoadSet(DataReader& reader, LoadSet& set, Side side) {
     FreeRead counts;
     const std::string what = std::string("the load counts (fill zones, concentrated, distributed, exceptional) of the ") +
                              sideWords(side) + " half-arch";
@@ -58,10 +57,10 @@ void readLoadSet(DataReader& reader, RunFrame& frame, LoadSet& set, Side side) {
     set.concentratedCount = freeInteger(reader, counts, 1, what);
     set.distributedCount = freeInteger(reader, counts, 2, what);
     set.exceptionalCount = freeInteger(reader, counts, 3, what);
-    checkListCount(frame, set.fillCount, "REMBLAIS", side);
-    checkListCount(frame, set.concentratedCount, "FORCES CONCENTREES", side);
-    checkListCount(frame, set.distributedCount, "FORCES REPARTIES", side);
-    checkListCount(frame, set.exceptionalCount, "FORCES EXCEPTIONNELLES", side);
+    checkListCount(set.fillCount, "REMBLAIS", side);
+    checkListCount(set.concentratedCount, "FORCES CONCENTREES", side);
+    checkListCount(set.distributedCount, "FORCES REPARTIES", side);
+    checkListCount(set.exceptionalCount, "FORCES EXCEPTIONNELLES", side);
 
     for (int i = 0; i < set.fillCount; ++i) {
         FillZone& z = set.fillZones[i];
@@ -82,21 +81,21 @@ void readLoadSet(DataReader& reader, RunFrame& frame, LoadSet& set, Side side) {
     readDistributedList(reader, set.exceptionalForces, set.exceptionalCount, "exceptional force", side);
 }
 
-void readLoadSets(DataReader& reader, RunFrame& frame, LoadCase& lc) {
+void readLoadSets(DataReader& reader, LoadCase& lc) {
     lc.loadSymmetric = readInteger(reader, "the load symmetry flag of the load case");
-    readLoadSet(reader, frame, lc.loads[kRight], kRight);
+    readLoadSet(reader, lc.loads[kRight], kRight);
     if (lc.loadSymmetric != 1) {
-        readLoadSet(reader, frame, lc.loads[kLeft], kLeft);
+        readLoadSet(reader, lc.loads[kLeft], kLeft);
     } else {
         // One LoadSet for both half-arches: counts and all 50 entries of every list.
         lc.loads[kLeft] = lc.loads[kRight];
     }
 }
 
-void readLoadCase(DataReader& reader, RunFrame& frame, LoadCase& lc) {
+void readLoadCase(DataReader& reader, LoadCase& lc) {
     lc.title = fixedText(readFixedLine(reader, "the title of the load case"), 1, 40);
     readCoefficients(reader, lc);
-    readLoadSets(reader, frame, lc);
+    readLoadSets(reader, lc);
 }
 
 }  // namespace karvo

@@ -4,6 +4,7 @@
 // reduced computation points.
 #include <cmath>
 
+#include "frame/explanation.h"
 #include "loads/loadcase.h"
 
 namespace karvo {
@@ -15,7 +16,7 @@ double ey(const HalfArch& h, int s) { return h.subPoints[s - 1][1]; }
 
 }  // namespace
 
-void computeSelfWeight(RunFrame& frame, double rho, const HalfArch& h, ForceTable& table) {
+void computeSelfWeight(double rho, const HalfArch& h, ForceTable& table) {
     const int n = h.subPointCount;
     for (int s = 1; s <= n - 1; ++s) {
         const auto& p = h.subPoints[s - 1];
@@ -38,9 +39,8 @@ void computeSelfWeight(RunFrame& frame, double rho, const HalfArch& h, ForceTabl
         row[kVertical] += rho * area;
         row[kMoment] += rho * moment;
         if (row[kVertical] < 0.0) {
-            writeLayout(frame.diagnostics, R"(" POIDS PROPRE NEGATIF AU VOUSSOIR",I4,/," VALEUR ",D9.3)",
-                        {s, row[kVertical]});
-            stopWithError(122);
+            stopWithError(122, layoutLines(R"(" POIDS PROPRE NEGATIF AU VOUSSOIR",I4,/," VALEUR ",D9.3)",
+                                           {s, row[kVertical]}));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frame/console.h"
+#include "geometry/geometrylisting.h"
 #include "geometry/halfarch.h"
 #include "loads/loadcase.h"
 
@@ -35,22 +36,20 @@ int runArchgeo(GeoRun& run) {
     frame.pageNumber = 0;
 
     openDataFile(run.reader, dataFileName(frame));
-    readHeader(run.reader, frame);
-    readReductionCoefficient(run.reader, run.arch);
-    readCurveLists(run.reader, frame, run.arch);
-    readJointStrength(run.reader, frame, run.arch);
+    readGeometrySections(run.reader, run.header, run.arch);
+    setListingTitles(frame, run.header);
 
     readOptionsFile(frame);
     showMessage(frame, " CALCUL DE LA GEOMETRIE", true, true);
-    runGeometryPhase(run);
+    runGeometryPhase(run.arch, run.geometry);
+    writeGeometryPhase(frame, run.arch, run.geometry);
 
     showMessage(frame, "CALCUL DES CHARGEMENTS", true, true);
     auto loads = std::make_unique<LoadRun>();
     runLoadPhase(run, *loads);
 
-    RunHeader header;
-    makeRunHeader(run, *loads, header);
-    writeRunHeader(run.runHeaderFile, header);
+    completeRunHeader(run.arch, frame.pageNumber, loads->loadCaseCount, run.header);
+    writeRunHeader(run.runHeaderFile, run.header);
     if (!closeFiles(run)) failInput("the listing or an exchange file could not be written completely (disk full or not writable)");
     return kNormalEnd;
 }
@@ -63,7 +62,7 @@ int main(int argc, char** argv) {
     try {
         return runArchgeo(*run);
     } catch (const ErrorStop& stop) {
-        writeErrorLine(run->frame.diagnostics, stop.number);
+        writeErrorStop(run->frame.diagnostics, stop);
         closeFiles(*run);
         setTextAttribute(0);
         showReturnCode(kErrorStopCode);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "frame/errors.h"
-#include "programs/archplotsvg.h"
+#include "outputs/casepictures.h"
 
 using namespace karvo;
 

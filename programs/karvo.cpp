@@ -1,13 +1,12 @@
 // karvo: runs the whole chain on one data file in a working directory of its
 // own and tells, case by case, what the rupture coefficient says.
 //
-//   karvo DATAFILE [--lines N] [--workdir DIR]
+//   karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]
 //
 // The three programs are started in order, each as its own process with the
 // working directory as current directory; the chain stops at the first one
 // that does not end with 0.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "frame/console.h"
+#include "driver/programrun.h"
 #include "programs/karvodriver.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +29,7 @@ using namespace karvo;
 namespace {
 
 const char* const kHelp =
-    "Usage: karvo DATAFILE [--lines N] [--workdir DIR]\n"
+    "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]\n"
     "\n"
     "Runs the limit analysis of the masonry arch described in DATAFILE: archgeo\n"
     "(geometry and loads), archstab (stability of every load case) and archres\n"
@@ -40,6 +40,8 @@ const char* const kHelp =
     "  --workdir DIR  working directory (default: a folder next to the data file,\n"
     "                 named after it: bridge.dat -> bridge/); created if missing.\n"
     "                 The files of an earlier run there are replaced.\n"
+    "  --verbose      show the programs' own screen (colours, the load-case box)\n"
+    "                 instead of karvo's progress line\n"
     "  --help         this text\n"
     "\n"
     "The chain stops at the first program that does not end normally; karvo then\n"
@@ -58,7 +60,24 @@ const char* const kHelp =
     "(case-01.svg, ...) with the arch to scale and its lines of thrust, and\n"
     "index.html, which lists the cases with their FM and shows the pictures.\n"
     "When archplot fails, karvo says so and the results of the chain stand.\n"
-    "Exit code: 0 at a normal end.\n";
+    "\n"
+    "It also leaves the results as data, read back from the exchange files with\n"
+    "the line computations of the listing (every number is the double the listing\n"
+    "prints from, written in full):\n"
+    "  results.json   the run, the arch (joints, strengths) and every load case:\n"
+    "                 characteristic lines, optimal line, FM, verdict, reactions\n"
+    "                 and every detailed line joint by joint; units those of the\n"
+    "                 data file; a value that does not exist is null, with its\n"
+    "                 reason in the member 'missing' (schema/results.schema.json)\n"
+    "  lines-NN.csv   per case, one row per joint of every detailed line: case,\n"
+    "                 line, joint, x, y (pressure centre), N, T, M, inclination,\n"
+    "                 eccentricity, rate (empty: infinite), strength\n"
+    "They are written whole at the end of a run that ended normally, never by a\n"
+    "run that stopped.  In Python:\n"
+    "  import json, csv\n"
+    "  cases = json.load(open(\"results.json\"))[\"cases\"]; print([(c[\"number\"], c[\"FM\"]) for c in cases])\n"
+    "  rows = list(csv.DictReader(open(\"lines-01.csv\", newline=\"\")))  # or pandas.read_csv\n"
+    "Exit code: 0 at a normal end; 2 when the data files could not be written.\n";
 
 [[noreturn]] void usage(const std::string& message) {
     std::cerr << "karvo: " << message << "\nTry 'karvo --help'.\n";
@@ -72,34 +91,6 @@ fs::path ownDirectory(const char* argv0) {
     return self.parent_path();
 }
 
-// Starts one program with `args` in `workdir`; returns its exit code.
-int runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& workdir) {
-    std::vector<char*> argv;
-    std::string name = program.string();
-    argv.push_back(name.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid < 0) {
-        std::cerr << "karvo: cannot start " << name << ": " << std::strerror(errno) << "\n";
-        return 127;
-    }
-    if (pid == 0) {
-        if (chdir(workdir.c_str()) != 0) _exit(127);
-        execv(name.c_str(), argv.data());
-        std::fprintf(stderr, "karvo: cannot run %s: %s\n", name.c_str(), std::strerror(errno));
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return 127;
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
-
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -111,6 +102,7 @@ int main(int argc, char** argv) {
     std::string dataFile;
     std::string lines;
     std::string workdirOption;
+    bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -122,6 +114,8 @@ int main(int argc, char** argv) {
         } else if (a == "--workdir") {
             if (i + 1 >= argc) usage("--workdir needs a directory");
             workdirOption = argv[++i];
+        } else if (a == "--verbose") {
+            verbose = true;
         } else if (!a.empty() && a[0] == '-') {
             usage("unknown option " + a);
         } else if (dataFile.empty()) {
@@ -148,6 +142,10 @@ int main(int argc, char** argv) {
     removeOutputsOfEarlierRun(workdir);
 
     const fs::path bin = ownDirectory(argv[0]);
+    // The programs' screen drawing reaches the user only when asked for; a
+    // terminal shows karvo's progress line, a file or a pipe nothing of it.
+    ChainConsole console;
+    console.mode = screenModeFor(verbose, isatty(STDOUT_FILENO) != 0);
     struct Step {
         const char* name;
         std::vector<std::string> args;
@@ -158,7 +156,7 @@ int main(int argc, char** argv) {
         {"archres", lines.empty() ? std::vector<std::string>{} : std::vector<std::string>{lines}},
     };
     for (const Step& step : steps) {
-        int code = runProgram(bin / step.name, step.args, workdir);
+        int code = runProgram(bin / step.name, step.args, workdir, console);
         if (code != 0) {
             std::cout << "\n";
             const std::string diagnostics = readFile(workdir / "KARVO.TMP");
@@ -171,13 +169,14 @@ int main(int argc, char** argv) {
         }
     }
     writeListingCopy(workdir);
+    const bool dataWritten = writeDataFiles(std::cout, workdir, dataFile, lines.empty() ? 58 : std::stoi(lines));
     // The pictures are an extra: when they cannot be drawn the run's results
     // stand all the same.
-    const int plotCode = runProgram(bin / "archplot", {}, workdir);
+    const int plotCode = runProgram(bin / "archplot", {}, workdir, console);
     if (plotCode != 0) {
         std::cout << "\narchplot stopped with code " << plotCode << "; the pictures were not drawn.\n";
     }
     std::cout << "\n";
     printCaseSummary(std::cout, workdir);
-    return 0;
+    return dataWritten ? 0 : 2;
 }

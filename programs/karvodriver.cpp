@@ -9,9 +9,10 @@
 
 #include "frame/binarystream.h"
 #include "frame/console.h"
+#include "frame/errors.h"
 #include "frame/exchangefiles.h"
 #include "loads/loadcase.h"
-#include "stability/thrustline.h"
+#include "stability/analysis.h"
 
 namespace fs = std::filesystem;
 
@@ -34,6 +35,7 @@ void removeOutputsOfEarlierRun(const fs::path& workdir) {
                                         "KARVO.TMP", "listing.txt", "index.html"};
     std::error_code ec;
     for (const char* n : names) fs::remove(workdir / n, ec);
+    removeResultsData(workdir);
     for (const auto& entry : fs::directory_iterator(workdir, ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("case-", 0) == 0 && entry.path().extension() == ".svg") fs::remove(entry.path(), ec);
@@ -61,13 +63,17 @@ void writeListingCopy(const fs::path& workdir) {
 
 namespace karvo {
 
-std::string caseVerdict(bool symmetricAnalysis, const ResultsFile& r) {
-    const bool tractionStable = symmetricAnalysis ? r.tractionFound != 0 : r.dissymTractionFound != 0;
-    if (!tractionStable) return "unstable in traction: no line of thrust stays inside the arch";
-    if (r.fm > 1.0) return "stable, with a margin of FM against the crushing of the joints";
-    if (r.fm == 1.0) return "just stable (FM = 1)";
-    if (r.fm > 0.0) return "certainly unstable for the traction-compression criterion";
-    return "unstable: no line of thrust meets the compression criterion";
+bool writeDataFiles(std::ostream& out, const fs::path& workdir, const std::string& dataFile, int linesPerPage) {
+    try {
+        writeResultsData(workdir, ResultsRunInfo{dataFile, linesPerPage});
+        return true;
+    } catch (const InputError& e) {
+        out << "karvo: results.json and the CSV files were not written: " << e.message << "\n";
+    } catch (const ErrorStop& e) {
+        out << "karvo: results.json and the CSV files were not written: error " << e.number << "\n";
+        for (const std::string& line : e.explanation) out << "  " << line << "\n";
+    }
+    return false;
 }
 
 void printCaseSummary(std::ostream& out, const fs::path& workdir) {
@@ -86,7 +92,7 @@ void printCaseSummary(std::ostream& out, const fs::path& workdir) {
     for (int c = 1; c <= header.loadCaseCount; ++c) {
         readLoadCaseBlock(loads, *block);
         readCaseResults(results, *caseResults);
-        const bool symmetric = header.archSymmetry == 1 && header.strengthSymmetry == 1 && block->loadSymmetric == 1;
+        const bool symmetric = useSymmetricAnalysis(header, block->loadSymmetric);
         char fm[32];
         std::snprintf(fm, sizeof fm, "%-12.5g", caseResults->fm);
         char number[8];
@@ -112,6 +118,9 @@ void printCaseSummary(std::ostream& out, const fs::path& workdir) {
     out << "\nListing:  " << (workdir / "0.TMP").string() << "\n"
         << "          " << (workdir / "listing.txt").string() << " (UTF-8 copy)\n"
         << "Recap:    " << (workdir / "7.TMP").string() << "\n";
+    if (fs::exists(workdir / kResultsJsonName)) {
+        out << "Data:     " << (workdir / kResultsJsonName).string() << ", lines-NN.csv per case\n";
+    }
     if (fs::exists(workdir / "index.html")) out << "Pictures: " << (workdir / "index.html").string() << "\n";
 }
 

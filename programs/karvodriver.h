@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "outputs/resultsjson.h"
+#include "outputs/verdict.h"
+
 namespace karvo {
 
 // Lines per page the programs accept: exactly two digits, 40 to 80.
@@ -19,9 +22,10 @@ void removeOutputsOfEarlierRun(const std::filesystem::path& workdir);
 std::string listingToText(std::string_view listing);
 // listing.txt beside 0.TMP: LF line ends, code page 437 turned into UTF-8.
 void writeListingCopy(const std::filesystem::path& workdir);
-struct ResultsFile;
-// The verdict of one case in plain words.
-std::string caseVerdict(bool symmetricAnalysis, const ResultsFile& results);
+// results.json and lines-NN.csv of the completed run; false (with the reason
+// on `out`) when they could not be written.
+bool writeDataFiles(std::ostream& out, const std::filesystem::path& workdir, const std::string& dataFile,
+                    int linesPerPage);
 // Per-case verdicts of a completed run, read from the exchange files.
 void printCaseSummary(std::ostream& out, const std::filesystem::path& workdir);
 

@@ -8,7 +8,11 @@
 // support reaction(s) and the weak joints: where the line comes closest to
 // an edge of the joint (or where the joint is most compressed), the hinges of
 // a mechanism at rupture.
+//
+// The values are computed first, into a LineTable, then printed: the listing
+// and the data outputs of the driver read the same numbers.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "results/listing.h"
@@ -17,25 +21,17 @@ namespace karvo {
 
 namespace {
 
-constexpr double kInfiniteRate = 1e30;
-
 struct WeakCandidate {
     std::int32_t joint = 0;
     double rho = 0.0;
     double key = 0.0;
 };
 
-// Walk state of one line detail.
+// Walk state of the computation of one line.
 struct LineWalk {
-    ResRun& run;
+    const GeometryFile& geometry;
+    LineTable& table;
     bool symmetric = true;
-    bool wide = false;
-    int counter = 0;
-
-    double largestInclination = 0.0;
-    std::int32_t largestInclinationJoint = 0;
-    double largestRate = 0.0;
-    std::int32_t largestRateJoint = 0;
 
     // Weak-joint ranking.
     bool ranking = false;
@@ -48,54 +44,21 @@ struct LineWalk {
     double previousRho = 0.0;
     double previousRate = 0.0;
 
-    explicit LineWalk(ResRun& r) : run(r) {}
+    LineWalk(const GeometryFile& g, LineTable& t) : geometry(g), table(t) {}
 };
 
-void writeTableHeader(LineWalk& w) {
-    TextFile& listing = w.run.frame.listing;
-    if (w.wide) {
-        writeLayout(listing, R"(/,/,/,1X,"JOINT   EFF.NORM.   EFF. TANG.    MOMENT     ",)"
-                             R"("INCLIN.     EXCENTR.   TAUX COMP.  LIM. MACO.   LIM. BET.","   EX. BET.   CENT. ROT.",/,)"
-                             R"(1X,"-----   ---------   ----------    ------     -------     ",)"
-                             R"("--------   ----------  ----------   ---------   ","--------   ----------",/)");
-    } else {
-        writeLayout(listing, R"(/,/,/,1X,"JOINT  EFFORT NORMAL   EFFORT TANGENT     MOMENT",)"
-                             R"("      INCLINAISON      EXCENTRICITE    TAUX          LIMITE",/,)"
-                             R"(1X,"-----  -------------   --------------     ------",)"
-                             R"("      -----------      ------------    -----         ------",/)");
-    }
-    w.counter = 14;
-}
-
 void updateMaxima(LineWalk& w, std::int32_t joint, double inclination, double rate) {
-    if (std::fabs(inclination) > w.largestInclination) {
-        w.largestInclination = std::fabs(inclination);
-        w.largestInclinationJoint = joint;
+    LineTable& t = w.table;
+    if (std::fabs(inclination) > t.largestInclination) {
+        t.largestInclination = std::fabs(inclination);
+        t.largestInclinationJoint = joint;
     }
     // On a symmetric line a joint at the edge always takes the mark, so the
     // last such joint is the one reported.
-    if (rate > w.largestRate || (w.symmetric && rate >= kInfiniteRate)) {
-        w.largestRate = rate;
-        w.largestRateJoint = joint;
+    if (rate > t.largestRate || (w.symmetric && rate >= kInfiniteRate)) {
+        t.largestRate = rate;
+        t.largestRateJoint = joint;
     }
-}
-
-// A joint with a lower zone of another material along its intrados edge:
-// the two-material rate, the maxima and the wide row with the boundary a
-// between the materials and the end x of the compressed zone.
-CompositeRate printCompositeJointRow(LineWalk& w, std::int32_t joint, double N, double T, double M,
-                                     double inclination, double rho, double t, double sm, double sb, double tb) {
-    const CompositeRate c = compositeJointRate(N, M, rho, t, sm, sb, tb, CompositeErrors{301, 302});
-    updateMaxima(w, joint, inclination, c.rate);
-    TextFile& listing = w.run.frame.listing;
-    if (c.rate >= kInfiniteRate) {
-        writeLayout(listing, R"(1X,I5,5(3X,D9.3),4X," INFINI ",4(3X,D9.3))",
-                    {joint, N, T, M, inclination, rho, sm, sb, c.boundary, c.rotationCentre});
-    } else {
-        writeLayout(listing, R"(1X,I5,10(3X,D9.3))",
-                    {joint, N, T, M, inclination, rho, c.rate, sm, sb, c.boundary, c.rotationCentre});
-    }
-    return c;
 }
 
 void addCandidate(LineWalk& w, std::int32_t joint, double rho, double key) {
@@ -136,67 +99,60 @@ void trackWeakJoint(LineWalk& w, std::int32_t joint, double rho, double rate) {
     w.position += 1;
 }
 
-// Rate and row of one joint, then the page break of the table.
-void processJoint(LineWalk& w, std::int32_t joint, const JointForces& f, double sm, double sb, double tb) {
-    TextFile& listing = w.run.frame.listing;
-    const double inclination = f.T / f.N;
-    double rate = 0.0;
-    if (tb >= kLowerZoneMin) {
-        rate = printCompositeJointRow(w, joint, f.N, f.T, f.M, inclination, f.rho, f.t, sm, sb, tb).rate;
-    } else {
-        if (w.symmetric) {
-            const double d = f.t * f.N - 2 * std::fabs(f.M);
-            rate = std::fabs(d) >= 1e-6 ? f.N * f.N / d / sm : kInfiniteRate;
-        } else {
-            rate = std::fabs(std::fabs(f.rho) - 1) < 1e-10 ? kInfiniteRate : jointCompressionRate(f.N, f.M, f.t, sm);
-        }
-        updateMaxima(w, joint, inclination, rate);
-        const bool infinite = rate >= kInfiniteRate;
-        if (!w.wide) {
-            if (infinite) {
-                writeLayout(listing, R"(1X,I4,5(2X,D13.3),7X,"INFINI",4X,D13.3)",
-                            {joint, f.N, f.T, f.M, inclination, f.rho, sm});
-            } else {
-                writeLayout(listing, R"(1X,I4,7(2X,D13.3))", {joint, f.N, f.T, f.M, inclination, f.rho, rate, sm});
-            }
-        } else if (w.symmetric) {
-            if (infinite) {
-                writeLayout(listing, R"(1X,I5,5(3X,D9.3),4X,"INFINI",5X,D9.3)",
-                            {joint, f.N, f.T, f.M, inclination, f.rho, sm});
-            } else {
-                writeLayout(listing, R"(1X,I5,7(3X,D9.3))", {joint, f.N, f.T, f.M, inclination, f.rho, rate, sm});
-            }
-        } else {
-            if (infinite) {
-                writeLayout(listing, R"(1X,I4,5(3X,D9.3),4X,"INFINI",5X,D9.3)",
-                            {joint, f.N, f.T, f.M, inclination, f.rho, sm});
-            } else {
-                writeLayout(listing, R"(1X,I4,7(3X,D9.3))", {joint, f.N, f.T, f.M, inclination, f.rho, rate, sm});
-            }
-        }
-    }
-    w.counter += 1;
-    if (w.counter > w.run.frame.linesPerPage - 3) {
-        writeResultsPageHeader(w.run);
-        writeLayout(listing, R"(T2,"SUITE DE LA LIGNE:",/,T2,18("-"),/,/)");
-        writeTableHeader(w);
-    }
-    trackWeakJoint(w, joint, f.rho, rate);
+// Where the line crosses a joint (the same construction as the reaction
+// point at a springing, without its rounding to the axes).
+void pressureCentre(const GeometryFile& g, LineJoint& row) {
+    const auto j = static_cast<std::size_t>(row.index);
+    const double c = g.jointNormal[row.side][j][0];
+    const double s = g.jointNormal[row.side][j][1];
+    const double xc = g.jointMid[row.side][j][0];
+    const double yc = g.jointMid[row.side][j][1];
+    const double half = row.forces.rho * row.forces.t / 2;
+    row.centreX = row.side == kRight ? xc + half * s : -xc - half * s;
+    row.centreY = yc - half * c;
 }
 
-struct Reaction {
-    double module = 0.0;
-    double abscissa = 0.0;
-    double ordinate = 0.0;
-    double inclination = 0.0;
-};
+// Rate of one joint, the maxima and the weak-joint tracking; the row is
+// appended to the table.
+void addJoint(LineWalk& w, std::int32_t joint, Side side, int index, const JointForces& f) {
+    const GeometryFile& g = w.geometry;
+    const auto j = static_cast<std::size_t>(index);
+    LineJoint row;
+    row.joint = joint;
+    row.side = side;
+    row.index = index;
+    row.forces = f;
+    row.inclination = f.T / f.N;
+    row.masonryStrength = g.masonryStrength[side][j];
+    row.lowerZoneStrength = g.lowerZoneStrength[side][j];
+    row.lowerZoneThickness = g.lowerZoneThickness[side][j];
+    // The crown joint takes the strengths of the right half-arch's first joint.
+    const double sm = row.masonryStrength;
+    if (row.lowerZoneThickness >= kLowerZoneMin) {
+        const CompositeRate c = compositeJointRate(f.N, f.M, f.rho, f.t, sm, row.lowerZoneStrength,
+                                                   row.lowerZoneThickness, CompositeErrors{301, 302});
+        row.composite = true;
+        row.rate = c.rate;
+        row.boundary = c.boundary;
+        row.rotationCentre = c.rotationCentre;
+    } else if (w.symmetric) {
+        const double d = f.t * f.N - 2 * std::fabs(f.M);
+        row.rate = std::fabs(d) >= 1e-6 ? f.N * f.N / d / sm : kInfiniteRate;
+    } else {
+        row.rate = std::fabs(std::fabs(f.rho) - 1) < 1e-10 ? kInfiniteRate : jointCompressionRate(f.N, f.M, f.t, sm);
+    }
+    updateMaxima(w, joint, row.inclination, row.rate);
+    pressureCentre(g, row);
+    w.table.rows[static_cast<std::size_t>(w.table.rowCount)] = row;
+    w.table.rowCount += 1;
+    trackWeakJoint(w, joint, f.rho, row.rate);
+}
 
 // Reaction of the support at the springing joint (index n) of one
 // half-arch: the crown thrust plus all the loads of the half-arch, applied
 // where the line crosses the springing joint.
-Reaction supportReaction(const ResRun& run, Side side, int n, double rho, double t, double H, double V) {
-    const GeometryFile& g = run.geometry;
-    const VoussoirLoads& loads = run.loads.loads[side];
+Reaction supportReaction(const GeometryFile& g, const VoussoirLoads& loads, Side side, int n, double rho, double t,
+                         double H, double V) {
     const double c = g.jointNormal[side][static_cast<std::size_t>(n)][0];
     const double s = g.jointNormal[side][static_cast<std::size_t>(n)][1];
     const double xc = g.jointMid[side][static_cast<std::size_t>(n)][0];
@@ -225,42 +181,9 @@ Reaction supportReaction(const ResRun& run, Side side, int n, double rho, double
     return r;
 }
 
-void writeReaction(TextFile& listing, const char* title, const Reaction& r) {
-    std::string layout = R"(1X,/,1X,")";
-    layout += title;
-    layout += R"(",/,1X,5X,"MODULE",10X,"POINT D'APPLICATION",10X,"INCLINAISON",/,1X,D13.3,3X,2(D13.3,3X),D13.3)";
-    writeLayout(listing, layout, {r.module, r.abscissa, r.ordinate, r.inclination});
-}
-
-// Largest sliding ratio and compression rate; a new page first when the
-// rest of the detail would not fit.
-void writeMaxima(LineWalk& w) {
-    TextFile& listing = w.run.frame.listing;
-    const int lines = w.run.frame.linesPerPage;
-    if (w.symmetric) {
-        if (w.counter >= lines - 13) {
-            writeResultsPageHeader(w.run);
-            writeLayout(listing, R"("SUITE DE LA LIGNE:VALEURS MAXIMALES , REACTION D'APPUI"," ET JOINTS FAIBLES",/,)"
-                                 R"(T2,72("-"),/,/)");
-        }
-    } else if (w.counter > lines - 18) {
-        writeResultsPageHeader(w.run);
-        writeLayout(listing, R"(T2,"SUITE"," DE LA LIGNE:VALEURS MAXIMALES , REACTIONS D'APPUI"," ET JOINTS FAIBLES",/,)"
-                             R"(T2,73("-"),/,/)");
-    }
-    const double limit = w.symmetric ? 1e10 : kInfiniteRate;
-    if (w.largestRate < limit) {
-        writeLayout(listing, R"(1X,/,1X,"GLISSEMENT",11X,I5,3X,D13.3,/,/,1X,"COMPRESSION",10X,I5,3X,D13.3,/)",
-                    {w.largestInclinationJoint, w.largestInclination, w.largestRateJoint, w.largestRate});
-    } else {
-        writeLayout(listing, R"(1X,/,1X,"GLISSEMENT",11X,I5,3X,D13.3,/,/,1X,"COMPRESSION",10X,I5,3X,"INFINI",/)",
-                    {w.largestInclinationJoint, w.largestInclination, w.largestRateJoint});
-    }
-}
-
-// Ranks the candidates, marks them, prints the weak and the possibly weak
-// joints and keeps them in the line result.
-void finishWeakJoints(LineWalk& w, WeakJointResult& result) {
+// Ranks the candidates and marks them: the weak joints, then the possibly
+// weak ones.
+void rankWeakJoints(LineWalk& w, int parameter, WeakJointResult& result) {
     result = WeakJointResult{};
     if (!w.ranking) return;
     // The last joint of the table closes the list of candidates.
@@ -277,8 +200,7 @@ void finishWeakJoints(LineWalk& w, WeakJointResult& result) {
         }
     }
     const int kept = n < kWeakJointCapacity ? n : kWeakJointCapacity;
-    const int w0 = w.run.report.weakJointParameter;
-    int nw = (w.symmetric && w0 == 4) ? 2 : w0;
+    int nw = (w.symmetric && parameter == 4) ? 2 : parameter;
     if (nw > n) nw = n;
 
     // A pressure centre close to the middle of the joint opens no hinge on
@@ -297,19 +219,6 @@ void finishWeakJoints(LineWalk& w, WeakJointResult& result) {
     result.keptCount = kept;
     result.weakCount = nw;
 
-    TextFile& listing = w.run.frame.listing;
-    std::vector<LayoutValue> values;
-    values.reserve(2 * kWeakJointCapacity);
-    for (int p = 0; p < nw; ++p) {
-        values.emplace_back(static_cast<int>(result.entries[static_cast<std::size_t>(p)].joint));
-        values.emplace_back(result.entries[static_cast<std::size_t>(p)].mark);
-    }
-    if (w.symmetric) {
-        writeLayout(listing, R"(/,T2,"JOINTS FAIBLES =====> ",10(I5,A4),/)", values.data(), values.size());
-    } else {
-        writeLayout(listing, R"(/,T2,"JOINTS FAIBLES=====>",10(I5,A4),/)", values.data(), values.size());
-    }
-
     // Joints whose key comes within 5 % of the weakest one are reported as
     // possibly weak.
     if (nw < kept) {
@@ -325,138 +234,297 @@ void finishWeakJoints(LineWalk& w, WeakJointResult& result) {
         }
         result.firstPossible = first;
         result.lastPossible = last;
-        if (first <= last) {
-            values.clear();
-            for (int p = first; p <= last; ++p) {
-                values.emplace_back(static_cast<int>(result.entries[static_cast<std::size_t>(p - 1)].joint));
-                values.emplace_back(result.entries[static_cast<std::size_t>(p - 1)].mark);
-            }
-            if (w.symmetric) {
-                writeLayout(listing, R"(/,T2,"JOINTS EVENTUELLEMENT FAIBLES =====> ",10(I5,A4),/)", values.data(),
-                            values.size());
-            } else {
-                writeLayout(listing, R"(/,T2,"JOINTS EVENTUELLEMENT FAIBLES=====>",10(I5,A4))", values.data(),
-                            values.size());
-            }
+    }
+}
+
+JointForces crownForces(double H, double V, double rho0, const CrownData& crown, double Zc) {
+    JointForces f;
+    f.N = H;
+    f.T = V;
+    f.M = (crown.zmid - Zc) * H;
+    f.t = crown.t0;
+    f.rho = rho0;
+    return f;
+}
+
+void walkSymmetric(LineWalk& w, const LoadCaseBlock& loads, int jointCount, double rho0, double H) {
+    const GeometryFile& g = w.geometry;
+    const VoussoirLoads& right = loads.loads[kRight];
+    const CrownData crown = crownData(g);
+    const double Zc = crown.zmid - rho0 * crown.t0 / 2;
+    for (int n = 0; n < jointCount; ++n) {
+        const JointForces f = n == 0 ? crownForces(H, 0.0, rho0, crown, Zc) : jointForces(g, right, kRight, n, H, 0.0, Zc);
+        addJoint(w, n, kRight, n, f);
+    }
+    if (jointCount < 1) return;
+    const LineJoint& last = w.table.rows[static_cast<std::size_t>(w.table.rowCount - 1)];
+    w.table.reactions[0] =
+        supportReaction(g, right, kRight, jointCount - 1, last.forces.rho, last.forces.t, H, 0.0);
+    w.table.reactionCount = 1;
+}
+
+void walkDissymmetric(LineWalk& w, const LoadCaseBlock& loads, int rightJointCount, int leftJointCount,
+                      double rho0, double H, double V) {
+    const GeometryFile& g = w.geometry;
+    const CrownData crown = crownData(g);
+    const double Zc = crown.zmid - rho0 * crown.t0 / 2;
+    // From the left springing to the crown, then to the right springing.
+    JointForces leftSpringing;
+    for (int n = leftJointCount - 1; n >= 1; --n) {
+        const JointForces f = jointForces(g, loads.loads[kLeft], kLeft, n, H, V, Zc);
+        addJoint(w, -n, kLeft, n, f);
+        if (n == leftJointCount - 1) leftSpringing = f;
+    }
+    const JointForces atCrown = crownForces(H, V, rho0, crown, Zc);
+    addJoint(w, 0, kRight, 0, atCrown);
+    if (leftJointCount <= 1) leftSpringing = atCrown;
+    JointForces rightSpringing = atCrown;
+    for (int n = 1; n < rightJointCount; ++n) {
+        const JointForces f = jointForces(g, loads.loads[kRight], kRight, n, H, V, Zc);
+        addJoint(w, n, kRight, n, f);
+        rightSpringing = f;
+    }
+    const int leftSpringingIndex = leftJointCount >= 1 ? leftJointCount - 1 : 0;
+    const int rightSpringingIndex = rightJointCount >= 1 ? rightJointCount - 1 : 0;
+    w.table.reactions[0] = supportReaction(g, loads.loads[kLeft], kLeft, leftSpringingIndex, leftSpringing.rho,
+                                           leftSpringing.t, H, V);
+    w.table.reactions[1] = supportReaction(g, loads.loads[kRight], kRight, rightSpringingIndex, rightSpringing.rho,
+                                           rightSpringing.t, H, V);
+    w.table.reactionCount = 2;
+}
+
+}  // namespace
+
+void computeLineTable(const GeometryFile& geometry, const LoadCaseBlock& loads, bool symmetric,
+                      int rightJointCount, int leftJointCount, double rho0, double H, double V,
+                      int weakJointParameter, LineTable& table) {
+    table.symmetric = symmetric;
+    table.tabulated = false;
+    table.rowCount = 0;
+    table.largestInclination = 0.0;
+    table.largestInclinationJoint = 0;
+    table.largestRate = 0.0;
+    table.largestRateJoint = 0;
+    table.reactions = {};
+    table.reactionCount = 0;
+    table.ranked = false;
+    table.weak = WeakJointResult{};
+    table.stopped = false;
+    table.error = ErrorStop{};
+    // No thrust, no line of pressure centres.
+    if (symmetric && H == 0) return;
+
+    LineWalk w(geometry, table);
+    w.symmetric = symmetric;
+    w.ranking = symmetric ? weakJointParameter > 1 : weakJointParameter != 0;
+    w.byEccentricity = symmetric ? weakJointParameter <= 2 : weakJointParameter <= 3;
+    table.tabulated = true;
+    try {
+        if (symmetric) {
+            walkSymmetric(w, loads, rightJointCount, rho0, H);
+        } else {
+            walkDissymmetric(w, loads, rightJointCount, leftJointCount, rho0, H, V);
+        }
+    } catch (ErrorStop& stop) {
+        table.stopped = true;
+        table.error = std::move(stop);
+        return;
+    }
+    table.ranked = w.ranking;
+    rankWeakJoints(w, weakJointParameter, table.weak);
+}
+
+namespace {
+
+// Page state of the printing of one line.
+struct LinePrint {
+    ResRun& run;
+    const LineTable& table;
+    bool wide = false;
+    int counter = 0;
+};
+
+void writeTableHeader(LinePrint& p) {
+    TextFile& listing = p.run.frame.listing;
+    if (p.wide) {
+        writeLayout(listing, R"(/,/,/,1X,"JOINT   EFF.NORM.   EFF. TANG.    MOMENT     ",)"
+                             R"("INCLIN.     EXCENTR.   TAUX COMP.  LIM. MACO.   LIM. BET.","   EX. BET.   CENT. ROT.",/,)"
+                             R"(1X,"-----   ---------   ----------    ------     -------     ",)"
+                             R"("--------   ----------  ----------   ---------   ","--------   ----------",/)");
+    } else {
+        writeLayout(listing, R"(/,/,/,1X,"JOINT  EFFORT NORMAL   EFFORT TANGENT     MOMENT",)"
+                             R"("      INCLINAISON      EXCENTRICITE    TAUX          LIMITE",/,)"
+                             R"(1X,"-----  -------------   --------------     ------",)"
+                             R"("      -----------      ------------    -----         ------",/)");
+    }
+    p.counter = 14;
+}
+
+void writeJointRow(LinePrint& p, const LineJoint& row) {
+    TextFile& listing = p.run.frame.listing;
+    const JointForces& f = row.forces;
+    const bool infinite = row.rate >= kInfiniteRate;
+    const double sm = row.masonryStrength;
+    if (row.composite) {
+        // The wide row with the boundary a between the materials and the end
+        // x of the compressed zone.
+        if (infinite) {
+            writeLayout(listing, R"(1X,I5,5(3X,D9.3),4X," INFINI ",4(3X,D9.3))",
+                        {row.joint, f.N, f.T, f.M, row.inclination, f.rho, sm, row.lowerZoneStrength, row.boundary,
+                         row.rotationCentre});
+        } else {
+            writeLayout(listing, R"(1X,I5,10(3X,D9.3))",
+                        {row.joint, f.N, f.T, f.M, row.inclination, f.rho, row.rate, sm, row.lowerZoneStrength,
+                         row.boundary, row.rotationCentre});
+        }
+    } else if (!p.wide) {
+        if (infinite) {
+            writeLayout(listing, R"(1X,I4,5(2X,D13.3),7X,"INFINI",4X,D13.3)",
+                        {row.joint, f.N, f.T, f.M, row.inclination, f.rho, sm});
+        } else {
+            writeLayout(listing, R"(1X,I4,7(2X,D13.3))", {row.joint, f.N, f.T, f.M, row.inclination, f.rho, row.rate, sm});
+        }
+    } else if (p.table.symmetric) {
+        if (infinite) {
+            writeLayout(listing, R"(1X,I5,5(3X,D9.3),4X,"INFINI",5X,D9.3)",
+                        {row.joint, f.N, f.T, f.M, row.inclination, f.rho, sm});
+        } else {
+            writeLayout(listing, R"(1X,I5,7(3X,D9.3))", {row.joint, f.N, f.T, f.M, row.inclination, f.rho, row.rate, sm});
+        }
+    } else {
+        if (infinite) {
+            writeLayout(listing, R"(1X,I4,5(3X,D9.3),4X,"INFINI",5X,D9.3)",
+                        {row.joint, f.N, f.T, f.M, row.inclination, f.rho, sm});
+        } else {
+            writeLayout(listing, R"(1X,I4,7(3X,D9.3))", {row.joint, f.N, f.T, f.M, row.inclination, f.rho, row.rate, sm});
+        }
+    }
+    p.counter += 1;
+    if (p.counter > p.run.frame.linesPerPage - 3) {
+        writeResultsPageHeader(p.run);
+        writeLayout(listing, R"(T2,"SUITE DE LA LIGNE:",/,T2,18("-"),/,/)");
+        writeTableHeader(p);
+    }
+}
+
+void writeReaction(TextFile& listing, const char* title, const Reaction& r) {
+    std::string layout = R"(1X,/,1X,")";
+    layout += title;
+    layout += R"(",/,1X,5X,"MODULE",10X,"POINT D'APPLICATION",10X,"INCLINAISON",/,1X,D13.3,3X,2(D13.3,3X),D13.3)";
+    writeLayout(listing, layout, {r.module, r.abscissa, r.ordinate, r.inclination});
+}
+
+// Largest sliding ratio and compression rate; a new page first when the
+// rest of the detail would not fit.
+void writeMaxima(LinePrint& p) {
+    TextFile& listing = p.run.frame.listing;
+    const LineTable& t = p.table;
+    const int lines = p.run.frame.linesPerPage;
+    if (t.symmetric) {
+        if (p.counter >= lines - 13) {
+            writeResultsPageHeader(p.run);
+            writeLayout(listing, R"("SUITE DE LA LIGNE:VALEURS MAXIMALES , REACTION D'APPUI"," ET JOINTS FAIBLES",/,)"
+                                 R"(T2,72("-"),/,/)");
+        }
+    } else if (p.counter > lines - 18) {
+        writeResultsPageHeader(p.run);
+        writeLayout(listing, R"(T2,"SUITE"," DE LA LIGNE:VALEURS MAXIMALES , REACTIONS D'APPUI"," ET JOINTS FAIBLES",/,)"
+                             R"(T2,73("-"),/,/)");
+    }
+    const double limit = t.symmetric ? 1e10 : kInfiniteRate;
+    if (t.largestRate < limit) {
+        writeLayout(listing, R"(1X,/,1X,"GLISSEMENT",11X,I5,3X,D13.3,/,/,1X,"COMPRESSION",10X,I5,3X,D13.3,/)",
+                    {t.largestInclinationJoint, t.largestInclination, t.largestRateJoint, t.largestRate});
+    } else {
+        writeLayout(listing, R"(1X,/,1X,"GLISSEMENT",11X,I5,3X,D13.3,/,/,1X,"COMPRESSION",10X,I5,3X,"INFINI",/)",
+                    {t.largestInclinationJoint, t.largestInclination, t.largestRateJoint});
+    }
+}
+
+void writeWeakJoints(TextFile& listing, const LineTable& t) {
+    if (!t.ranked) return;
+    const WeakJointResult& result = t.weak;
+    std::vector<LayoutValue> values;
+    values.reserve(2 * kWeakJointCapacity);
+    for (int p = 0; p < result.weakCount; ++p) {
+        values.emplace_back(static_cast<int>(result.entries[static_cast<std::size_t>(p)].joint));
+        values.emplace_back(result.entries[static_cast<std::size_t>(p)].mark);
+    }
+    if (t.symmetric) {
+        writeLayout(listing, R"(/,T2,"JOINTS FAIBLES =====> ",10(I5,A4),/)", values.data(), values.size());
+    } else {
+        writeLayout(listing, R"(/,T2,"JOINTS FAIBLES=====>",10(I5,A4),/)", values.data(), values.size());
+    }
+    const int first = result.firstPossible;
+    const int last = result.lastPossible;
+    if (first >= 1 && first <= last) {
+        values.clear();
+        for (int p = first; p <= last; ++p) {
+            values.emplace_back(static_cast<int>(result.entries[static_cast<std::size_t>(p - 1)].joint));
+            values.emplace_back(result.entries[static_cast<std::size_t>(p - 1)].mark);
+        }
+        if (t.symmetric) {
+            writeLayout(listing, R"(/,T2,"JOINTS EVENTUELLEMENT FAIBLES =====> ",10(I5,A4),/)", values.data(),
+                        values.size());
+        } else {
+            writeLayout(listing, R"(/,T2,"JOINTS EVENTUELLEMENT FAIBLES=====>",10(I5,A4))", values.data(),
+                        values.size());
         }
     }
 }
 
-void keepMaxima(const LineWalk& w, LineDetailResult& result) {
-    result.largestInclination = w.largestInclination;
-    result.largestInclinationJoint = w.largestInclinationJoint;
-    result.largestRate = w.largestRate;
-    result.largestRateJoint = w.largestRateJoint;
+// Prints the detail computed into run.lineTable and keeps what the summary
+// needs in run.report.line.
+void printLineTable(ResRun& run) {
+    const LineTable& t = run.lineTable;
+    LineDetailResult& result = run.report.line;
+    result = LineDetailResult{};
+    TextFile& listing = run.frame.listing;
+    if (!t.tabulated) {
+        writeLayout(listing, R"(/,T5,"POUSSEE NULLE  ==>  COURBE DE PRESSION NON DEFINIE")");
+        return;
+    }
+    LinePrint p{run, t};
+    p.wide = run.header.lowerZonePresent != 0;
+    writeTableHeader(p);
+    for (int i = 0; i < t.rowCount; ++i) writeJointRow(p, t.rows[static_cast<std::size_t>(i)]);
+    // The rows before a joint that stopped the detail are in the listing.
+    if (t.stopped) throw t.error;
+    result.tabulated = true;
+    writeMaxima(p);
+    result.largestInclination = t.largestInclination;
+    result.largestInclinationJoint = t.largestInclinationJoint;
+    result.largestRate = t.largestRate;
+    result.largestRateJoint = t.largestRateJoint;
+    if (t.symmetric) {
+        const Reaction& r = t.reactions[0];
+        writeReaction(listing, "REACTION D'APPUI  ", r);
+        result.reactions = {r.module, r.abscissa, r.ordinate, r.inclination, 0.0, 0.0, 0.0, 0.0};
+    } else {
+        const Reaction& left = t.reactions[0];
+        const Reaction& right = t.reactions[1];
+        writeReaction(listing, "REACTION D'APPUI GAUCHE  ", left);
+        writeReaction(listing, "REACTION D'APPUI DROITE  ", right);
+        result.reactions = {left.module,  left.abscissa,  left.ordinate,  left.inclination,
+                            right.module, right.abscissa, right.ordinate, right.inclination};
+    }
+    result.weak = t.weak;
+    writeWeakJoints(listing, t);
 }
 
 }  // namespace
 
 void printLineDetailSymmetric(ResRun& run, int jointCount, double H, double rho0) {
-    LineDetailResult& result = run.report.line;
-    result = LineDetailResult{};
-    TextFile& listing = run.frame.listing;
-    if (H == 0) {
-        // No thrust, no line of pressure centres.
-        writeLayout(listing, R"(/,T5,"POUSSEE NULLE  ==>  COURBE DE PRESSION NON DEFINIE")");
-        return;
-    }
-    LineWalk w(run);
-    w.symmetric = true;
-    w.wide = run.header.lowerZonePresent != 0;
-    const int parameter = run.report.weakJointParameter;
-    w.ranking = parameter > 1;
-    w.byEccentricity = parameter <= 2;
-
-    const GeometryFile& g = run.geometry;
-    const VoussoirLoads& loads = run.loads.loads[kRight];
-    const CrownData crown = crownData(g);
-    const double Zc = crown.zmid - rho0 * crown.t0 / 2;
-
-    writeTableHeader(w);
-    JointForces last;
-    for (int n = 0; n < jointCount; ++n) {
-        JointForces f;
-        if (n == 0) {
-            f.N = H;
-            f.T = 0;
-            f.M = (crown.zmid - Zc) * H;
-            f.t = crown.t0;
-            f.rho = rho0;
-        } else {
-            f = jointForces(g, loads, kRight, n, H, 0.0, Zc);
-        }
-        const auto j = static_cast<std::size_t>(n);
-        processJoint(w, n, f, g.masonryStrength[kRight][j], g.lowerZoneStrength[kRight][j],
-                     g.lowerZoneThickness[kRight][j]);
-        last = f;
-    }
-    result.tabulated = true;
-    writeMaxima(w);
-    keepMaxima(w, result);
-
-    const Reaction r = supportReaction(run, kRight, jointCount - 1, last.rho, last.t, H, 0.0);
-    writeReaction(listing, "REACTION D'APPUI  ", r);
-    result.reactions = {r.module, r.abscissa, r.ordinate, r.inclination, 0.0, 0.0, 0.0, 0.0};
-    finishWeakJoints(w, result.weak);
+    computeLineTable(run.geometry, run.loads, true, jointCount, 0, rho0, H, 0.0, run.report.weakJointParameter,
+                     run.lineTable);
+    printLineTable(run);
 }
 
 void printLineDetailDissymmetric(ResRun& run, int rightJointCount, int leftJointCount, double rho0, double H,
                                  double V) {
-    LineDetailResult& result = run.report.line;
-    result = LineDetailResult{};
-    TextFile& listing = run.frame.listing;
-    LineWalk w(run);
-    w.symmetric = false;
-    w.wide = run.header.lowerZonePresent != 0;
-    const int parameter = run.report.weakJointParameter;
-    w.ranking = parameter != 0;
-    w.byEccentricity = parameter <= 3;
-
-    const GeometryFile& g = run.geometry;
-    const CrownData crown = crownData(g);
-    const double Zc = crown.zmid - rho0 * crown.t0 / 2;
-
-    writeTableHeader(w);
-    // From the left springing to the crown, then to the right springing.
-    JointForces leftSpringing;
-    for (int n = leftJointCount - 1; n >= 1; --n) {
-        const JointForces f = jointForces(g, run.loads.loads[kLeft], kLeft, n, H, V, Zc);
-        const auto j = static_cast<std::size_t>(n);
-        processJoint(w, -n, f, g.masonryStrength[kLeft][j], g.lowerZoneStrength[kLeft][j],
-                     g.lowerZoneThickness[kLeft][j]);
-        if (n == leftJointCount - 1) leftSpringing = f;
-    }
-    JointForces crownForces;
-    crownForces.N = H;
-    crownForces.T = V;
-    crownForces.M = (crown.zmid - Zc) * H;
-    crownForces.t = crown.t0;
-    crownForces.rho = rho0;
-    processJoint(w, 0, crownForces, g.masonryStrength[kRight][0], g.lowerZoneStrength[kRight][0],
-                 g.lowerZoneThickness[kRight][0]);
-    if (leftJointCount <= 1) leftSpringing = crownForces;
-    JointForces rightSpringing = crownForces;
-    for (int n = 1; n < rightJointCount; ++n) {
-        const JointForces f = jointForces(g, run.loads.loads[kRight], kRight, n, H, V, Zc);
-        const auto j = static_cast<std::size_t>(n);
-        processJoint(w, n, f, g.masonryStrength[kRight][j], g.lowerZoneStrength[kRight][j],
-                     g.lowerZoneThickness[kRight][j]);
-        rightSpringing = f;
-    }
-    result.tabulated = true;
-    writeMaxima(w);
-    keepMaxima(w, result);
-
-    const int leftSpringingIndex = leftJointCount >= 1 ? leftJointCount - 1 : 0;
-    const int rightSpringingIndex = rightJointCount >= 1 ? rightJointCount - 1 : 0;
-    const Reaction left = supportReaction(run, kLeft, leftSpringingIndex, leftSpringing.rho, leftSpringing.t, H, V);
-    const Reaction right =
-        supportReaction(run, kRight, rightSpringingIndex, rightSpringing.rho, rightSpringing.t, H, V);
-    writeReaction(listing, "REACTION D'APPUI GAUCHE  ", left);
-    writeReaction(listing, "REACTION D'APPUI DROITE  ", right);
-    result.reactions = {left.module,  left.abscissa,  left.ordinate,  left.inclination,
-                        right.module, right.abscissa, right.ordinate, right.inclination};
-    finishWeakJoints(w, result.weak);
+    computeLineTable(run.geometry, run.loads, false, rightJointCount, leftJointCount, rho0, H, V,
+                     run.report.weakJointParameter, run.lineTable);
+    printLineTable(run);
 }
 
 }  // namespace karvo

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "frame/binarystream.h"
+#include "frame/errors.h"
 #include "frame/exchangefiles.h"
 #include "frame/layout.h"
 #include "frame/runframe.h"
@@ -77,6 +78,118 @@ struct LineDetailResult {
     WeakJointResult weak;
 };
 
+// One joint of a detailed line, in table order.  `joint` is the number as
+// printed (left joints negative, crown 0); `side` and `index` locate its data
+// in the geometry (the crown is index 0 of the right half-arch).  The rate is
+// kInfiniteRate when the pressure centre sits at an edge of the joint; a
+// joint with a lower zone (`composite`) also has the boundary between the
+// materials and the relative end of its compressed zone.  The pressure centre
+// (x, y) is in the frame of the whole arch: abscissa from the crown, positive
+// on the right half-arch and negative on the left one, ordinate upwards.
+struct LineJoint {
+    std::int32_t joint = 0;
+    Side side = kRight;
+    int index = 0;
+    JointForces forces;
+    double inclination = 0.0;   // T / N
+    double rate = 0.0;
+    double masonryStrength = 0.0;
+    double lowerZoneStrength = 0.0;
+    double lowerZoneThickness = 0.0;
+    bool composite = false;
+    double boundary = 0.0;
+    double rotationCentre = 0.0;
+    double centreX = 0.0;
+    double centreY = 0.0;
+};
+
+// A support reaction: module, point of application (abscissa in the frame of
+// the whole arch, ordinate; each 0 when within 1e-6 of the axis) and
+// inclination in degrees.
+struct Reaction {
+    double module = 0.0;
+    double abscissa = 0.0;
+    double ordinate = 0.0;
+    double inclination = 0.0;
+};
+
+inline constexpr double kInfiniteRate = 1e30;
+inline constexpr int kLineJointCapacity = 2 * kJointEntries - 1;
+
+// Everything a line detail shows: the joint table (springing to springing for
+// a dissymmetric line, crown to springing for a symmetric one), the largest
+// sliding ratio and compression rate, the reaction(s) (left then right for a
+// dissymmetric line, the only one first for a symmetric one) and the weak
+// joints.  A symmetric line without thrust has no table (`tabulated` false).
+// When a joint stops the detail with an error (a two-material joint whose
+// balance has no solution), `rowCount` joints were computed before it and the
+// error is kept in `error`.
+struct LineTable {
+    bool symmetric = true;
+    bool tabulated = false;
+    int rowCount = 0;
+    std::array<LineJoint, kLineJointCapacity> rows{};
+    double largestInclination = 0.0;
+    std::int32_t largestInclinationJoint = 0;
+    double largestRate = 0.0;
+    std::int32_t largestRateJoint = 0;
+    std::array<Reaction, 2> reactions{};
+    int reactionCount = 0;
+    bool ranked = false;          // the weak-joint ranking ran (its parameter asks for it)
+    WeakJointResult weak;
+    bool stopped = false;
+    ErrorStop error;
+};
+
+// Computes the detail of one line (crown eccentricity rho0, thrusts H and V;
+// V is 0 for a symmetric line) with the joint mechanics of the stability
+// analysis.  `weakJointParameter` is the w of the line.  Used by the listing
+// and by every other output of the line details.
+void computeLineTable(const GeometryFile& geometry, const LoadCaseBlock& loads, bool symmetric,
+                      int rightJointCount, int leftJointCount, double rho0, double H, double V,
+                      int weakJointParameter, LineTable& table);
+
+// One line that the report of a case details, in the report's order: the
+// summary slot it fills (1-based) and its two names there, the title layout
+// printed under its page header, the line it also is ("HMIN" or "HMAX": the
+// report says so in a sentence before the table; null when none), its
+// weak-joint parameter w and its crown parameters (height Z as the analysis
+// found it; the detail takes rho, H and V).  `criterion` tells which
+// domain the line belongs to: the traction domain, the compression zone of a
+// symmetric case, or the optimal line of the traction-compression criterion.
+enum class LineCriterion { traction, compression, optimal };
+
+struct DetailedLine {
+    int slot = 0;
+    const char* name1 = "    ";
+    const char* name2 = "    ";
+    const char* title = "";
+    const char* sameAs = nullptr;
+    LineCriterion criterion = LineCriterion::traction;
+    int weakJointParameter = 0;
+    double Z = 0.0;
+    double rho = 0.0;
+    double H = 0.0;
+    double V = 0.0;
+};
+
+struct DetailedLineSequence {
+    std::array<DetailedLine, kSummarySlotCount> lines{};
+    int count = 0;
+};
+
+// The lines the report of a case details (none when the case ends before
+// its line details: unstable in traction, or stopped by the compressivity
+// condition of a symmetric case), for the symmetric or the dissymmetric report.
+DetailedLineSequence detailedLineSequence(const ResultsFile& results, bool symmetric);
+
+// Symmetric case: whether it ends after the discrete traction-domain table
+// (no line of pressure centres inside the arch, or no compressive line).
+bool symmetricCaseUnstable(const ResultsFile& results);
+// The HMIN line of the traction domain is the ZMAX line (its own thrust,
+// left at 0 when it was not searched, is below a thousandth of ZMAX's).
+bool hminCoincides(const ResultsFile& results);
+
 // One row set of the summary tables: the detailed line's two names (name1
 // four blanks = the slot holds no detailed line), its weak-joint entries
 // (weak joints, then the separator and the possibly weak joints when there
@@ -116,6 +229,7 @@ struct ResRun {
     EffortsBlock efforts;         // 2.TMP block
 
     ReportState report;
+    LineTable lineTable;          // joint-by-joint values of the last line detail
 
     // Run-level state of the sections.
     int recapRowCount = 0;               // symmetric rows of the recap since its last header

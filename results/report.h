@@ -44,15 +44,13 @@ void printParametersSymmetric(ResRun& run);
 void printCourseSymmetric(ResRun& run);
 // The 21-row discrete traction-domain table with its ZMAX/ZMIN rows.
 void printDiscreteTractionDomain(ResRun& run);
-// Whether the case ends after the discrete table (no line of pressure
-// centres inside the arch, or no compressive line).
-bool symmetricCaseUnstable(const ResultsFile& results);
 // ":SUITE": the optimal line and, when FM > 1, the compression-domain lines.
 void printCourseContinuationSymmetric(ResRun& run);
 void detailLinesSymmetric(ResRun& run);
-// The HMIN line of the traction domain is the ZMAX line (its own thrust,
-// left at 0 when it was not searched, is below a thousandth of ZMAX's).
-bool hminCoincides(const ResultsFile& results);
+
+// The lines of the case detailed one after the other, each on a page of its
+// own under its title, each filling its summary slot.
+void printDetailedLines(ResRun& run, bool symmetric);
 
 // --- summary slots -----------------------------------------------------------
 

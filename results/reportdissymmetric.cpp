@@ -19,12 +19,6 @@ int status(const ResultsFile& r, int e, int value) {
     return r.lineStatus[static_cast<std::size_t>(e - 1)][static_cast<std::size_t>(value - 1)];
 }
 
-SummarySlot& slot(ResRun& run, int s) { return run.report.slots[static_cast<std::size_t>(s - 1)]; }
-
-void detailLine(ResRun& run, double rho, double h, double v) {
-    printLineDetailDissymmetric(run, run.geometry.jointCount[kRight], run.geometry.jointCount[kLeft], rho, h, v);
-}
-
 void searchStopped(ResRun& run, const char* during) {
     writeLayout(run.frame.listing,
                 R"(T10,A," ,IL N'EST PAS POSSIBLE DE TROUVER UNE LIGNE HMIN(Z):",/,T10,"ARRET DU CALCUL")",
@@ -156,78 +150,7 @@ void printCourseContinuationDissymmetric(ResRun& run) {
     }
 }
 
-void detailLinesDissymmetric(ResRun& run) {
-    const ResultsFile& r = run.results;
-    const int p = r.dissymProgress;
-    run.report.weakJointParameter = 3;
-
-    // HMAX: the line of maximal thrust, with its Hmax and Vmax.
-    if (p == 6 && r.hmaxStatus != 0 && r.hmaxStatus != 2) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(/,T10,"LIGNE DE POUSSEE MAXIMALE HMAX",/,T10,30("-"))");
-        const auto& l = entry(r, 8);
-        detailLine(run, l[1], l[4], l[5]);
-        fillSummarySlot(slot(run, 7), "HMAX", kBlankName, run.report.line);
-    }
-    if (p >= 5 && r.hminStatus != 0 && r.hminStatus != 2) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(/,T10,"LIGNE DE POUSSEE MINIMALE HMIN",/,T10,30("-"))");
-        const auto& l = entry(r, 7);
-        detailLine(run, l[1], l[2], l[3]);
-        fillSummarySlot(slot(run, 6), "HMIN", kBlankName, run.report.line);
-    }
-    const bool zminIsHmax = r.hmaxStatus == 0 || r.hmaxStatus == 2;
-    if (p >= 3) {
-        const auto& l = entry(r, 6);
-        if (p != 3 && status(r, 4, 1) == 0) {
-            writeResultsPageHeader(run);
-            listingLine(run, R"(T10,"LIGNE DE POUSSEE MINIMALE A LA COTE MINIMALE"," ZMIN*HMIN",/,T10,54("-"),/)");
-            detailLine(run, l[1], l[2], l[3]);
-            fillSummarySlot(slot(run, 5), "ZMIN", "HMIN", run.report.line);
-
-            writeResultsPageHeader(run);
-            listingLine(run, R"(T10,"LIGNE DE POUSSEE MAXIMALE A LA COTE MINIMALE"," ZMIN*HMAX",/,T10,54("-"),/)");
-            if (zminIsHmax) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MAXIMALE",/)");
-            detailLine(run, l[1], l[4], l[5]);
-            fillSummarySlot(slot(run, 4), "ZMIN", "HMAX", run.report.line);
-        } else {
-            writeResultsPageHeader(run);
-            listingLine(run, R"(T10,"LIGNE DE COTE MINIMALE ZMIN",/,T10,27("-"),/)");
-            if (zminIsHmax) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MAXIMALE",/)");
-            detailLine(run, l[1], l[4], l[5]);
-            fillSummarySlot(slot(run, 4), "ZMIN", kBlankName, run.report.line);
-        }
-    }
-    {
-        const bool zmaxIsHmin = r.hminStatus == 0 || r.hminStatus == 2;
-        const auto& l = entry(r, 3);
-        if (p != 1 && status(r, 1, 1) == 0) {
-            writeResultsPageHeader(run);
-            listingLine(run, R"(T10,"LIGNE DE POUSSEE MINIMALE A LA COTE MAXIMALE"," ZMAX*HMIN",/,T10,54("-"),/)");
-            if (zmaxIsHmin) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MINIMALE",/)");
-            detailLine(run, l[1], l[2], l[3]);
-            fillSummarySlot(slot(run, 2), "ZMAX", "HMIN", run.report.line);
-
-            writeResultsPageHeader(run);
-            listingLine(run, R"(T10,"LIGNE DE POUSSEE MAXIMALE A LA COTE MAXIMALE"," ZMAX*HMAX",/,T10,54("-"),/)");
-            detailLine(run, l[1], l[4], l[5]);
-            fillSummarySlot(slot(run, 3), "ZMAX", "HMAX", run.report.line);
-        } else {
-            writeResultsPageHeader(run);
-            listingLine(run, R"(T10,"LIGNE DE COTE MAXIMALE ZMAX",/,T10,27("-"),/)");
-            if (zmaxIsHmin) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MINIMALE",/)");
-            detailLine(run, l[1], l[2], l[3]);
-            fillSummarySlot(slot(run, 2), "ZMAX", kBlankName, run.report.line);
-        }
-    }
-
-    run.report.weakJointParameter = 4;
-    writeResultsPageHeader(run);
-    listingLine(run, R"(T10,"LIGNE OPTIMALE TRACTION-COMPRESSION",/,T10,35("-"),/)");
-    const auto& o = r.optimalLineDissym;
-    detailLine(run, o[1], o[2], o[3]);
-    fillSummarySlot(slot(run, 1), "OPTI", "MALE", run.report.line);
-}
+void detailLinesDissymmetric(ResRun& run) { printDetailedLines(run, false); }
 
 void reportDissymmetric(ResRun& run) {
     run.report = ReportState{};

@@ -14,16 +14,12 @@ namespace karvo {
 
 namespace {
 
-SummarySlot& slot(ResRun& run, int s) { return run.report.slots[static_cast<std::size_t>(s - 1)]; }
-
-void detailLine(ResRun& run, double h, double rho) {
-    printLineDetailSymmetric(run, run.geometry.jointCount[kRight], h, rho);
-}
-
 // tractionLineFlags: value 2 the maximal thrust at that height is infinite,
 // value 3 the line lies at the top (ZMAX) or the bottom (ZMIN) of the spindle.
-bool infiniteAt(const ResultsFile& r, int e) { return r.tractionLineFlags[static_cast<std::size_t>(e - 1)][1] == 1; }
-int spindleFlag(const ResultsFile& r, int e) { return r.tractionLineFlags[static_cast<std::size_t>(e - 1)][2]; }
+bool infiniteAt(const ResultsFile& r, int e) {
+    return r.tractionLineFlags[static_cast<std::size_t>(e - 1)][kFlagInfiniteThrust] == 1;
+}
+int spindleFlag(const ResultsFile& r, int e) { return r.tractionLineFlags[static_cast<std::size_t>(e - 1)][kFlagDomainEnd]; }
 
 void domainRow(ResRun& run, double z, double hmin, double hmax, const std::string& mark) {
     listingLine(run, R"(T9,D13.3,T29,D13.3,T52,D13.3,6X,A4)", {z, hmin, hmax, mark});
@@ -31,7 +27,9 @@ void domainRow(ResRun& run, double z, double hmin, double hmax, const std::strin
 
 }  // namespace
 
-bool hminCoincides(const ResultsFile& r) { return r.tractionLines[2][2] < 0.001 * r.tractionLines[0][2]; }
+bool hminCoincides(const ResultsFile& r) {
+    return r.tractionLines[kTractionHmin][kTractionLowestH] < 0.001 * r.tractionLines[kTractionZmax][kTractionLowestH];
+}
 
 bool symmetricCaseUnstable(const ResultsFile& r) { return r.tractionFound == 0 || r.compressivityCase == 1; }
 
@@ -88,7 +86,7 @@ void printCourseSymmetric(ResRun& run) {
     }
 
     const bool coincide = hminCoincides(r);
-    const auto& zmax = r.tractionLines[0];
+    const auto& zmax = r.tractionLines[kTractionZmax];
     if (spindleFlag(r, 1) != 1) {
         listingLine(run, R"(/,T10,"LIGNE DE COTE MAXIMALE ZMAX")");
         crownBlock3(run, zmax[0], zmax[1], zmax[2]);
@@ -102,7 +100,7 @@ void printCourseSymmetric(ResRun& run) {
     }
     if (infiniteAt(r, 1)) infiniteThrust(run);
 
-    const auto& zmin = r.tractionLines[1];
+    const auto& zmin = r.tractionLines[kTractionZmin];
     if (spindleFlag(r, 2) != 1) {
         listingLine(run, R"(/,T10,"LIGNE DE COTE MINIMALE ZMIN")");
         crownBlock3(run, zmin[0], zmin[1], zmin[3]);
@@ -113,7 +111,7 @@ void printCourseSymmetric(ResRun& run) {
     if (infiniteAt(r, 2)) infiniteThrust(run);
 
     if (!coincide) {
-        const auto& hmin = r.tractionLines[2];
+        const auto& hmin = r.tractionLines[kTractionHmin];
         listingLine(run, R"(/,T10,"LIGNE DE POUSSEE MINIMALE HMIN")");
         crownBlock3(run, hmin[0], hmin[1], hmin[2]);
     }
@@ -127,8 +125,8 @@ void printDiscreteTractionDomain(ResRun& run) {
                      R"(T15,"----",T29,16("-"),T52,16("-"),/,/)");
     int counter = 14;
     const int points = std::min(run.crownPointCount, static_cast<int>(r.tractionDomain.size()));
-    const auto& zmax = r.tractionLines[0];
-    const auto& zmin = r.tractionLines[1];
+    const auto& zmax = r.tractionLines[kTractionZmax];
+    const auto& zmin = r.tractionLines[kTractionZmin];
     for (int i = 1; i <= points; ++i) {
         const auto& row = r.tractionDomain[static_cast<std::size_t>(i - 1)];
         // The line of extreme height that falls between the previous and
@@ -203,100 +201,7 @@ void printCourseContinuationSymmetric(ResRun& run) {
     }
 }
 
-void detailLinesSymmetric(ResRun& run) {
-    const ResultsFile& r = run.results;
-    const bool coincide = hminCoincides(r);
-    run.report.weakJointParameter = 2;
-
-    const auto& zmax = r.tractionLines[0];
-    if (spindleFlag(r, 1) != 0) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MINIMALE A LA COTE MAXIMALE"," ZMAX*HMIN:CRITERE DE TRACTION",/,)"
-                         R"(T10,74("-"),/)");
-        if (coincide) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MINIMALE",/)");
-        detailLine(run, zmax[2], zmax[1]);
-        fillSummarySlot(slot(run, 1), "ZMAX", "HMIN", run.report.line);
-
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MAXIMALE A LA COTE MAXIMALE"," ZMAX*HMAX:CRITERE DE TRACTION",/,)"
-                         R"(T10,74("-"),/)");
-        detailLine(run, zmax[3], zmax[1]);
-        fillSummarySlot(slot(run, 2), "ZMAX", "HMAX", run.report.line);
-    } else {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE COTE MAXIMALE ZMAX:CRITERE DE TRACTION",/,T10,47("-"),/)");
-        if (coincide) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MINIMALE",/)");
-        detailLine(run, zmax[2], zmax[1]);
-        fillSummarySlot(slot(run, 1), "ZMAX", kBlankName, run.report.line);
-    }
-
-    const auto& zmin = r.tractionLines[1];
-    if (spindleFlag(r, 2) != 0) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MINIMALE A LA COTE MINIMALE"," ZMIN*HMIN:CRITERE DE TRACTION",/,)"
-                         R"(T10,74("-"),/)");
-        detailLine(run, zmin[2], zmin[1]);
-        fillSummarySlot(slot(run, 4), "ZMIN", "HMIN", run.report.line);
-
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MAXIMALE A LA COTE MINIMALE"," ZMIN*HMAX:CRITERE DE TRACTION",/,)"
-                         R"(T10,74("-"),/)");
-        listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MAXIMALE",/)");
-        detailLine(run, zmin[3], zmin[1]);
-        fillSummarySlot(slot(run, 3), "ZMIN", "HMAX", run.report.line);
-    } else {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE COTE MINIMALE ZMIN:CRITERE DE TRACTION",/,T10,47("-"),/)");
-        listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MAXIMALE",/)");
-        detailLine(run, zmin[3], zmin[1]);
-        fillSummarySlot(slot(run, 3), "ZMIN", kBlankName, run.report.line);
-    }
-
-    if (!coincide) {
-        const auto& hmin = r.tractionLines[2];
-        writeResultsPageHeader(run);
-        listingLine(run, R"(/,T10,"LIGNE DE POUSSEE MINIMALE HMIN:CRITERE DE TRAC","TION",/,T10,50("-"),/)");
-        detailLine(run, hmin[2], hmin[1]);
-        fillSummarySlot(slot(run, 5), "HMIN", kBlankName, run.report.line);
-    }
-
-    run.report.weakJointParameter = 3;
-    writeResultsPageHeader(run);
-    listingLine(run, R"(T10,"LIGNE OPTIMALE TRACTION-COMPRESSION",/,T10,35("-"),/)");
-    const auto& o = r.optimalLineSym;
-    detailLine(run, o[2], o[1]);
-    fillSummarySlot(slot(run, 10), "OPTI", "MALE", run.report.line);
-
-    // The lines of the compression zone exist only when FM > 1.
-    if (!(r.fm > 1)) return;
-    run.report.weakJointParameter = 4;
-    const auto& c = r.compressionLines;
-
-    writeResultsPageHeader(run);
-    listingLine(run, R"(T10,"LIGNE DE COTE MAXIMALE ZMAX:CRITERE DE COMPRESSI","ON",/,T10,50("-"),/)");
-    if (r.hminStatus == 1) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MINIMALE",/)");
-    detailLine(run, c[0][2], c[0][1]);
-    fillSummarySlot(slot(run, 6), "ZMAX", kBlankName, run.report.line);
-
-    writeResultsPageHeader(run);
-    listingLine(run, R"(T10,"LIGNE DE COTE MINIMALE ZMIN:CRITERE DE COMPRESSI","ON",/,T10,50("-"),/)");
-    if (r.hmaxStatus == 1) listingLine(run, R"(T10,"CETTE LIGNE EST LA LIGNE DE POUSSEE MAXIMALE",/)");
-    detailLine(run, c[1][3], c[1][1]);
-    fillSummarySlot(slot(run, 7), "ZMIN", kBlankName, run.report.line);
-
-    if (r.hminStatus != 1) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MINIMALE HMIN:CRITERE DE COMPRE","SSION",/,T10,53("-"),/)");
-        detailLine(run, c[2][2], c[2][1]);
-        fillSummarySlot(slot(run, 8), "HMIN", kBlankName, run.report.line);
-    }
-    if (r.hmaxStatus != 1) {
-        writeResultsPageHeader(run);
-        listingLine(run, R"(T10,"LIGNE DE POUSSEE MAXIMALE HMAX:CRITERE DE COMPRE","SSION",/,T10,53("-"),/)");
-        detailLine(run, c[3][2], c[3][1]);
-        fillSummarySlot(slot(run, 9), "HMAX", kBlankName, run.report.line);
-    }
-}
+void detailLinesSymmetric(ResRun& run) { printDetailedLines(run, true); }
 
 void reportSymmetric(ResRun& run) {
     run.report = ReportState{};

@@ -8,6 +8,7 @@
 
 #include "frame/console.h"
 #include "results/listing.h"
+#include "stability/analysis.h"
 
 namespace karvo {
 
@@ -26,8 +27,8 @@ void writeResultsPageHeader(ResRun& run) { writeCasePageHeader(run.frame, run.lo
 bool usesSymmetricReport(const ResRun& run) {
     // One half-arch stands for the whole arch only when the arch, the load
     // and the joint strengths are all mirror images.
-    return run.geometry.archSymmetry == 1 && run.loads.loadSymmetric == 1 &&
-           run.geometry.strengthSymmetryAgain == 1;
+    return useSymmetricAnalysis(run.geometry.archSymmetry, run.geometry.strengthSymmetryAgain,
+                                run.loads.loadSymmetric);
 }
 
 void printCaseReport(ResRun& run) {

@@ -99,10 +99,10 @@ double verticalPart(double module, double degrees) { return module * std::cos(de
 
 void printDissymmetricSummary(ResRun& run) {
     const ResultsFile& r = run.results;
-    const auto& e3 = r.characteristicLines[2];
-    const auto& e6 = r.characteristicLines[5];
-    const auto& e7 = r.characteristicLines[6];
-    const auto& e8 = r.characteristicLines[7];
+    const auto& e3 = r.characteristicLines[kRowZmax];
+    const auto& e6 = r.characteristicLines[kRowZmin];
+    const auto& e7 = r.characteristicLines[kRowHmin];
+    const auto& e8 = r.characteristicLines[kRowHmax];
     const bool hminElsewhere = r.hminStatus == 0 || r.hminStatus == 2;
     const bool hmaxElsewhere = r.hmaxStatus == 0 || r.hmaxStatus == 2;
 
@@ -173,9 +173,9 @@ void printDissymmetricSummary(ResRun& run) {
 
 void printSymmetricSummary(ResRun& run) {
     const ResultsFile& r = run.results;
-    const auto& t1 = r.tractionLines[0];
-    const auto& t2 = r.tractionLines[1];
-    const auto& t3 = r.tractionLines[2];
+    const auto& t1 = r.tractionLines[kTractionZmax];
+    const auto& t2 = r.tractionLines[kTractionZmin];
+    const auto& t3 = r.tractionLines[kTractionHmin];
     const bool coincide = hminCoincides(r);
 
     writeResultsPageHeader(run);
@@ -233,18 +233,21 @@ void printSymmetricSummary(ResRun& run) {
                          std::string(kSymWeakColumns));
     if (detailed(slot(run, 6))) weakJointRow(run, kSymWeakRow, slot(run, 6), {c[0][0], c[0][2]});
     if (detailed(slot(run, 7))) weakJointRow(run, kSymWeakRow, slot(run, 7), {c[1][0], c[1][3]});
+    // HMIN and HMAX each close with a line of two blanks of their own: after
+    // the row's own line when the line is detailed, after the sentence naming
+    // the line it coincides with otherwise.
     if (detailed(slot(run, 8))) {
         weakJointRow(run, kSymWeakRow, slot(run, 8), {c[2][0], c[2][2]});
-    } else {
-        if (r.hminStatus == 1) sameLine(run, "HMIN", slot(run, 6), false);
-        twoBlanks(run);
+    } else if (r.hminStatus == 1) {
+        sameLine(run, "HMIN", slot(run, 6), false);
     }
+    twoBlanks(run);
     if (detailed(slot(run, 9))) {
         weakJointRow(run, kSymWeakRow, slot(run, 9), {c[3][0], c[3][2]});
-    } else {
-        if (r.hmaxStatus == 1) sameLine(run, "HMAX", slot(run, 7), false);
-        twoBlanks(run);
+    } else if (r.hmaxStatus == 1) {
+        sameLine(run, "HMAX", slot(run, 7), false);
     }
+    twoBlanks(run);
 
     if (run.frame.linesPerPage < 58) writeResultsPageHeader(run);
     listingLine(run, std::string(R"(/,/,/,T8,"QUATRIEME PARTIE:CRITERE DE COMPRESSION",/,T8,39("-"),/,)") +

@@ -14,12 +14,12 @@ namespace karvo {
 namespace {
 
 struct Search {
-    StabilityRun& run;
+    CaseAnalysis run;
     double tol;
 
     bool empty(const ThrustBounds& b) const { return b.hmax < b.hmin; }
 
-    double rhoOf(double Z) const { return 2 * (run.crown.zmid - Z) / run.crown.t0; }
+    double rhoOf(double Z) const { return 2 * (run.model.crown.zmid - Z) / run.model.crown.t0; }
 
     // Boundary of the domain between an empty end za and a non-empty end zb
     // (whose bounds are bb); returns the boundary and leaves its bounds in bb.
@@ -39,43 +39,43 @@ struct Search {
 
     // Row 1; returns whether the HMIN line must be searched separately.
     bool recordZmax(double z, double rho, const ThrustBounds& b) {
-        ResultsFile& r = run.results;
-        r.tractionLines[0] = {z, rho, b.hmin, b.hmax};
-        run.domainHmin = b.hmin;
-        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[0][1] = 1;
+        ResultsFile& r = run.work.results;
+        r.tractionLines[kTractionZmax] = {z, rho, b.hmin, b.hmax};
+        run.work.domainHmin = b.hmin;
+        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[kTractionZmax][kFlagInfiniteThrust] = 1;
         if (b.flag == 1) {
-            r.tractionLineFlags[0][0] = 1;
+            r.tractionLineFlags[kTractionZmax][kFlagExtradosNearCrown] = 1;
             return true;
         }
         return false;
     }
 
     void recordZmin(double z, double rho, const ThrustBounds& b) {
-        ResultsFile& r = run.results;
-        r.tractionLines[1] = {z, rho, b.hmin, b.hmax};
-        run.domainHmax = b.hmax;
-        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[1][1] = 1;
-        if (b.flag == 1) r.tractionLineFlags[1][0] = 1;
-        run.Zlo = z;
+        ResultsFile& r = run.work.results;
+        r.tractionLines[kTractionZmin] = {z, rho, b.hmin, b.hmax};
+        run.work.domainHmax = b.hmax;
+        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[kTractionZmin][kFlagInfiniteThrust] = 1;
+        if (b.flag == 1) r.tractionLineFlags[kTractionZmin][kFlagExtradosNearCrown] = 1;
+        run.work.Zlo = z;
     }
 
     // ZMIN at the bottom end Zlo when the domain reaches it, else by bisection
     // from the non-empty crown height zb.  Rule A trusts the survey count,
     // rule B looks at Zlo itself.
     void zminSearch(double zb, ThrustBounds bb, bool ruleA) {
-        const double zlo = run.Zlo;
+        const double zlo = run.work.Zlo;
         double zprobe = zlo;  // ZMIN at the bottom end is Zlo itself, whatever the bounds do with it
         bool reachesBottom;
         ThrustBounds blo{};
         if (ruleA) {
-            reachesBottom = run.signChanges == 2;
+            reachesBottom = run.work.signChanges == 2;
             if (reachesBottom) blo = thrustBounds(run, zprobe);
         } else {
             blo = thrustBounds(run, zprobe);
             reachesBottom = !empty(blo);
         }
         if (reachesBottom) {
-            run.results.tractionLineFlags[1][2] = 1;
+            run.work.results.tractionLineFlags[kTractionZmin][kFlagDomainEnd] = 1;
             recordZmin(zlo, 1.0, blo);
         } else {
             const double z = bisection(zlo, zb, bb);
@@ -85,9 +85,9 @@ struct Search {
 
     // Golden section for the minimum of HMIN(Z) between ZMIN and ZMAX.
     void hminLine() {
-        const double g1 = run.constants.g1, g2 = run.constants.g2;
-        double zt = run.results.tractionLines[0][0];
-        double zb = run.results.tractionLines[1][0];
+        const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
+        double zt = run.work.results.tractionLines[kTractionZmax][kTractionZ];
+        double zb = run.work.results.tractionLines[kTractionZmin][kTractionZ];
         double zu = zt - g1 * (zt - zb);
         double hu = thrustBounds(run, zu).hmin;
         double zl = zt - g2 * (zt - zb);
@@ -109,27 +109,27 @@ struct Search {
         }
         double zs = (zt + zb) / 2;
         const ThrustBounds b = thrustBounds(run, zs);
-        ResultsFile& r = run.results;
-        r.tractionLines[2] = {zs, rhoOf(zs), b.hmin, b.hmax};
-        run.domainHmin = b.hmin;
-        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[2][1] = 1;
-        if (b.flag == 1) r.tractionLineFlags[2][0] = 1;
+        ResultsFile& r = run.work.results;
+        r.tractionLines[kTractionHmin] = {zs, rhoOf(zs), b.hmin, b.hmax};
+        run.work.domainHmin = b.hmin;
+        if (b.hmax > kInfiniteThreshold) r.tractionLineFlags[kTractionHmin][kFlagInfiniteThrust] = 1;
+        if (b.flag == 1) r.tractionLineFlags[kTractionHmin][kFlagExtradosNearCrown] = 1;
     }
 
-    void unstable() { run.stableInTraction = false; }
+    void unstable() { run.work.stableInTraction = false; }
 };
 
 }  // namespace
 
-void characteristicLines(StabilityRun& run) {
-    ResultsFile& r = run.results;
+void characteristicLines(CaseAnalysis run) {
+    ResultsFile& r = run.work.results;
     r.tractionLines = {};
     r.tractionLineFlags = {};
-    Search s{run, run.crown.t0 / 100000};
-    const int npts = run.constants.surveyPoints;
-    const double zhi = run.Zhi;
-    const double dz = (run.Zlo - zhi) / (npts - 1);
-    const double g1 = run.constants.g1, g2 = run.constants.g2;
+    Search s{run, run.model.crown.t0 / 100000};
+    const int npts = run.model.constants.surveyPoints;
+    const double zhi = run.work.Zhi;
+    const double dz = (run.work.Zlo - zhi) / (npts - 1);
+    const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
 
     std::array<double, kSurveyPoints> z{};
     std::array<double, kSurveyPoints> w{};
@@ -144,10 +144,10 @@ void characteristicLines(StabilityRun& run) {
             if (n == 0) {
                 // The domain reaches the top of the interval: ZMAX is
                 // there and is also the minimum-thrust line.
-                r.tractionLines[0] = {zhi, -1.0, b[0].hmin, b[0].hmax};
-                run.domainHmin = b[0].hmin;
-                if (b[0].hmax > kInfiniteThreshold) r.tractionLineFlags[0][1] = 1;
-                r.tractionLineFlags[0][2] = 1;
+                r.tractionLines[kTractionZmax] = {zhi, -1.0, b[0].hmin, b[0].hmax};
+                run.work.domainHmin = b[0].hmin;
+                if (b[0].hmax > kInfiniteThreshold) r.tractionLineFlags[kTractionZmax][kFlagInfiniteThrust] = 1;
+                r.tractionLineFlags[kTractionZmax][kFlagDomainEnd] = 1;
                 double z2 = zhi + 1 * dz;
                 const ThrustBounds b2 = thrustBounds(run, z2);
                 if (!s.empty(b2)) {
@@ -163,7 +163,7 @@ void characteristicLines(StabilityRun& run) {
             ThrustBounds bb = b[n];
             const double zmax = s.bisection(z[n - 1], z[n], bb);
             const bool separate = s.recordZmax(zmax, s.rhoOf(zmax), bb);
-            run.Zhi = zmax;
+            run.work.Zhi = zmax;
             s.zminSearch(z[n], b[n], true);
             if (separate) s.hminLine();
             return;
@@ -218,7 +218,7 @@ void characteristicLines(StabilityRun& run) {
         const double zmax = s.bisection(zhi, zm, bb);
         const ThrustBounds bzmax = bb;
         const bool separate = s.recordZmax(zmax, s.rhoOf(zmax), bzmax);
-        run.Zhi = zmax;
+        run.work.Zhi = zmax;
         if (separate) s.zminSearch(zm, bm, false);
         else s.zminSearch(zmax, bzmax, false);
         if (separate) s.hminLine();

@@ -11,17 +11,17 @@ namespace karvo {
 
 namespace {
 
-int jointCountOf(const StabilityRun& run) { return run.geometry.jointCount[kRight]; }
+int jointCountOf(CaseAnalysis run) { return run.model.geometry.jointCount[kRight]; }
 
-double rhoAt(const StabilityRun& run, double Z) { return 2 * (run.crown.zmid - Z) / run.crown.t0; }
+double rhoAt(CaseAnalysis run, double Z) { return 2 * (run.model.crown.zmid - Z) / run.model.crown.t0; }
 
-double searchRate(StabilityRun& run, double H, double rho) {
+double searchRate(CaseAnalysis run, double H, double rho) {
     return evaluateLine(run, jointCountOf(run), H, rho, LineMode::search);
 }
 
 // A positive thrust of the scale of the loads of the half-arch, to start the
 // doubling of an unbounded thrust interval whose lower end is 0.
-double loadScale(const StabilityRun& run) {
+double loadScale(CaseAnalysis run) {
     const int nj = jointCountOf(run);
     if (nj < 2) return 1.0;
     const auto& total = run.loadCase.loads[kRight].cumulatedLoads[nj - 2];
@@ -51,8 +51,8 @@ int endChoice(const EndMemory& e, double rm) {
 
 }  // namespace
 
-double minimumCompressiveThrust(StabilityRun& run) {
-    const GeometryFile& g = run.geometry;
+double minimumCompressiveThrust(CaseAnalysis run) {
+    const GeometryFile& g = run.model.geometry;
     const auto& applied = run.loadCase.loads[kRight].appliedLoads;
     double hc = 0, s1 = 0, s2 = 0;
     for (int j = 1; j < jointCountOf(run); ++j) {
@@ -66,12 +66,12 @@ double minimumCompressiveThrust(StabilityRun& run) {
             if (t > hc) hc = t;
         }
     }
-    run.results.minCompressiveThrust = hc;
+    run.work.results.minCompressiveThrust = hc;
     return hc;
 }
 
-void restrictToCompressive(StabilityRun& run, double Zlo, double& Zhi) {
-    const double hc = run.results.minCompressiveThrust;
+void restrictToCompressive(CaseAnalysis run, double Zlo, double& Zhi) {
+    const double hc = run.work.results.minCompressiveThrust;
     const double precision = (Zhi - Zlo) / 10000;
     // Below the height where HMIN(Z) reaches Hc every line of the domain is
     // compressive, so the thrust search there starts inside the domain.
@@ -95,9 +95,9 @@ void restrictToCompressive(StabilityRun& run, double Zlo, double& Zhi) {
     Zhi = b;
 }
 
-BestThrust bestThrustAt(StabilityRun& run, double& Ha, double& Hb, double rho, bool feasibilityOnly) {
-    const double g1 = run.constants.g1, g2 = run.constants.g2;
-    const double divisor = run.constants.symmetricThrustPrecision;
+BestThrust bestThrustAt(CaseAnalysis run, double& Ha, double& Hb, double rho, bool feasibilityOnly) {
+    const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
+    const double divisor = run.model.constants.symmetricThrustPrecision;
     double tolH = ((std::fabs(Ha) + std::fabs(Hb)) / 2) / divisor;
 
     // Unbounded upper end: double a thrust until the rate rises again.  From
@@ -157,17 +157,17 @@ BestThrust bestThrustAt(StabilityRun& run, double& Ha, double& Hb, double rho, b
     }
 }
 
-BestThrust rateAtCrownHeight(StabilityRun& run, double Z) {
+BestThrust rateAtCrownHeight(CaseAnalysis run, double Z) {
     const ThrustBounds b = thrustBounds(run, Z);
-    double ha = std::max(b.hmin, run.results.minCompressiveThrust);
+    double ha = std::max(b.hmin, run.work.results.minCompressiveThrust);
     double hb = b.hmax;
-    return bestThrustAt(run, ha, hb, rhoAt(run, Z), run.feasibilityOnly);
+    return bestThrustAt(run, ha, hb, rhoAt(run, Z), run.work.feasibilityOnly);
 }
 
-AdmissibleRange admissibleThrusts(StabilityRun& run, double Z, AdmissibleWhich which) {
+AdmissibleRange admissibleThrusts(CaseAnalysis run, double Z, AdmissibleWhich which) {
     const ThrustBounds b = thrustBounds(run, Z);
     const double rho = rhoAt(run, Z);
-    double lo = std::max(b.hmin, run.results.minCompressiveThrust);
+    double lo = std::max(b.hmin, run.work.results.minCompressiveThrust);
     double hi = b.hmax;
     const BestThrust best = bestThrustAt(run, lo, hi, rho, true);
     AdmissibleRange range;
@@ -196,12 +196,12 @@ AdmissibleRange admissibleThrusts(StabilityRun& run, double Z, AdmissibleWhich w
 
 namespace {
 
-bool admissibleHeight(StabilityRun& run, double Z) { return rateAtCrownHeight(run, Z).rate <= 1; }
+bool admissibleHeight(CaseAnalysis run, double Z) { return rateAtCrownHeight(run, Z).rate <= 1; }
 
 // Edge of the admissible zone between an admissible crown height and a
 // limit: bisection to tolZ, then further steps while the admissible thrust
 // range at the edge is still wide (at most 20 ranges).
-void zoneEdge(StabilityRun& run, double admissible, double other, double tolZ, std::array<double, 4>& row) {
+void zoneEdge(CaseAnalysis run, double admissible, double other, double tolZ, std::array<double, 4>& row) {
     for (int step = 0; (std::fabs(admissible - other) >= tolZ) && withinSearchCap(run, step); ++step) {
         const double mid = (admissible + other) / 2;
         if (admissibleHeight(run, mid)) admissible = mid;
@@ -221,17 +221,17 @@ void zoneEdge(StabilityRun& run, double admissible, double other, double tolZ, s
 
 }  // namespace
 
-void ruptureCoefficient(StabilityRun& run, double Zlo, double Zhi) {
-    ResultsFile& r = run.results;
-    const double g1 = run.constants.g1, g2 = run.constants.g2;
-    const double t0 = run.crown.t0;
+void ruptureCoefficient(CaseAnalysis run, double Zlo, double Zhi) {
+    ResultsFile& r = run.work.results;
+    const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
+    const double t0 = run.model.crown.t0;
     r.hminStatus = 0;
     r.hmaxStatus = 0;
-    run.feasibilityOnly = false;
+    run.work.feasibilityOnly = false;
 
     double zt = Zhi, zb = Zlo;
     const double zt0 = zt, zb0 = zb;
-    const double divisor = run.constants.symmetricHeightPrecision;
+    const double divisor = run.model.constants.symmetricHeightPrecision;
     const double tolZ = zt - zb > t0 / 10 ? t0 / (4 * divisor) : (zt - zb) / divisor * 2.5;
 
     // Golden section on the crown height.
@@ -284,11 +284,11 @@ void ruptureCoefficient(StabilityRun& run, double Zlo, double Zhi) {
     if (!(r.fm > 1)) return;
 
     // The zone of admissible lines (line rate at most 1).
-    run.feasibilityOnly = true;
-    zoneEdge(run, zopt, zt0, tolZ, r.compressionLines[0]);
-    const double zh = r.compressionLines[0][0];
-    zoneEdge(run, zopt, zb0, tolZ, r.compressionLines[1]);
-    const double zm = r.compressionLines[1][0];
+    run.work.feasibilityOnly = true;
+    zoneEdge(run, zopt, zt0, tolZ, r.compressionLines[kCompressionZmax]);
+    const double zh = r.compressionLines[kCompressionZmax][kCompressionZ];
+    zoneEdge(run, zopt, zb0, tolZ, r.compressionLines[kCompressionZmin]);
+    const double zm = r.compressionLines[kCompressionZmin][kCompressionZ];
 
     // Smallest-thrust line: golden section on the lowest admissible thrust.
     double top = zh, bottom = zm;
@@ -318,10 +318,10 @@ void ruptureCoefficient(StabilityRun& run, double Zlo, double Zhi) {
     }
     const double zs = (top + bottom) / 2;
     const double hs = admissibleThrusts(run, zs, AdmissibleWhich::lowest).lowest;
-    r.compressionLines[2][0] = zs;
-    r.compressionLines[2][1] = rhoAt(run, zs);
-    r.compressionLines[2][2] = hs;
-    if (r.compressionLines[0][2] <= hs) r.hminStatus = 1;
+    r.compressionLines[kCompressionHmin][kCompressionZ] = zs;
+    r.compressionLines[kCompressionHmin][kCompressionRho] = rhoAt(run, zs);
+    r.compressionLines[kCompressionHmin][kCompressionLowestH] = hs;
+    if (r.compressionLines[kCompressionZmax][kCompressionLowestH] <= hs) r.hminStatus = 1;
 
     // Largest-thrust line: golden section on the highest admissible thrust.
     top = nextTop;
@@ -347,11 +347,11 @@ void ruptureCoefficient(StabilityRun& run, double Zlo, double Zhi) {
     }
     const double zg = (top + bottom) / 2;
     const double hg = admissibleThrusts(run, zg, AdmissibleWhich::highest).highest;
-    r.compressionLines[3][0] = zg;
-    r.compressionLines[3][1] = rhoAt(run, zg);
-    r.compressionLines[3][2] = hg;
-    if (r.compressionLines[1][3] >= hg) r.hmaxStatus = 1;
-    run.feasibilityOnly = false;
+    r.compressionLines[kCompressionHmax][kCompressionZ] = zg;
+    r.compressionLines[kCompressionHmax][kCompressionRho] = rhoAt(run, zg);
+    r.compressionLines[kCompressionHmax][kCompressionLowestH] = hg;
+    if (r.compressionLines[kCompressionZmin][kCompressionHighestH] >= hg) r.hmaxStatus = 1;
+    run.work.feasibilityOnly = false;
 }
 
 }  // namespace karvo

@@ -2,11 +2,11 @@
 // thrust then has three parameters at the crown (height Z, horizontal thrust
 // H, vertical thrust V) and both half-arches are checked together.
 //
-// DissymmetricWork is the part of archstab's run state that only this
+// DissymmetricWork is the part of the work of a case that only this
 // analysis uses: the case's joint end points and load moments in the frame of
 // the whole arch (crown at abscissa 0, the left half mirrored) and the
 // crown-height interval of its searches.  The results go to the ResultsFile
-// fields of the run state.  Nothing here allocates.
+// fields of the case's work.  Nothing here allocates.
 //
 // Index rule: C++ index = the 1-based number minus 1.  Positions of the
 // combined joint sequence: index p = position - 1; index 0 .. NJL-2 are the
@@ -22,7 +22,8 @@
 
 namespace karvo {
 
-struct StabilityRun;
+struct CaseAnalysis;
+struct ArchModel;
 
 inline constexpr int kCombinedPositions = 2 * kJointEntries - 1;  // 401
 
@@ -87,13 +88,14 @@ struct LineChoice {
 
 // Line rate of the line (rho0, H, V) over both half-arches, from the left
 // springing over the crown to the right springing; capped at 1e10.  Leaves
-// the last joint's values and the line rate in run.results.
-double evaluateDissymmetricLine(StabilityRun& run, int rightJointCount, int leftJointCount, double rho0,
+// the last joint's values and the line rate in run.work.results.
+double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJointCount, double rho0,
                                 double H, double V);
 
-// Fills run.dissym for the current case.
-void dissymmetricLoadMoments(StabilityRun& run);
-DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double Z);
+// Fills run.work.dissym for the current case.
+void dissymmetricLoadMoments(CaseAnalysis run);
+// Reads only the arch's joint counts and the case's dissymmetric work.
+DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& work, double Z);
 // The same bounds on the plain data they read: the case's combined sequence
 // and the joint count of the left half-arch (the crown position is index
 // leftJointCount - 1).  dissymmetricBoundsScreened examines only the pairs of
@@ -105,23 +107,23 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& work, int 
                                               bool* screened = nullptr);
 DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& work, int leftJointCount, double Z);
 // The search of the characteristic lines of the traction domain; fills the
-// domain fields of run.results and run.dissym.zmin, run.dissym.zmax.
-void dissymmetricDomain(StabilityRun& run);
+// domain fields of run.work.results and run.work.dissym.zmin, run.work.dissym.zmax.
+void dissymmetricDomain(CaseAnalysis run);
 
-VInterval compressiveVRange(const StabilityRun& run, double H);
-VInterval tractionVRange(const StabilityRun& run, double Z, double H);
-VRange vRange(const StabilityRun& run, double Z, double H);
-HRange compressiveHRange(const StabilityRun& run, double Z);
+VInterval compressiveVRange(CaseAnalysis run, double H);
+VInterval tractionVRange(CaseAnalysis run, double Z, double H);
+VRange vRange(CaseAnalysis run, double Z, double H);
+HRange compressiveHRange(CaseAnalysis run, double Z);
 // Narrows [zmin, zmax] to the compressive crown heights; compressionStable
 // = 0 and FM = 0 when there is none.
-void restrictZToCompressive(StabilityRun& run);
+void restrictZToCompressive(CaseAnalysis run);
 // The inner searches.  An empty V interval sets results.vIntervalError, which
 // stops every enclosing search; the returned choice is then meaningless.
-LineChoice bestV(StabilityRun& run, double Z, double H);
-LineChoice bestH(StabilityRun& run, double Z);
+LineChoice bestV(CaseAnalysis run, double Z, double H);
+LineChoice bestH(CaseAnalysis run, double Z);
 // The FM search on [zmin, zmax].  FM = 0 when no crown height gives a
 // compressive line, and also when the search stops on an empty V interval
 // (an analysis that could not finish must not report a safe arch).
-void dissymmetricFM(StabilityRun& run);
+void dissymmetricFM(CaseAnalysis run);
 
 }  // namespace karvo

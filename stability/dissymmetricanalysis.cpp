@@ -4,8 +4,8 @@
 
 namespace karvo {
 
-void analyseDissymmetric(StabilityRun& run) {
-    ResultsFile& res = run.results;
+void analyseDissymmetric(CaseAnalysis run) {
+    ResultsFile& res = run.work.results;
     dissymmetricLoadMoments(run);
     progressMark(run);
     dissymmetricDomain(run);

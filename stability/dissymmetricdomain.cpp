@@ -113,10 +113,10 @@ inline void sameSidePairs(const PairData& p, int a, int from, int to, LowerTrack
 
 }  // namespace
 
-void dissymmetricLoadMoments(StabilityRun& run) {
-    const GeometryFile& g = run.geometry;
+void dissymmetricLoadMoments(CaseAnalysis run) {
+    const GeometryFile& g = run.model.geometry;
     const LoadCaseBlock& lc = run.loadCase;
-    DissymmetricWork& d = run.dissym;
+    DissymmetricWork& d = run.work.dissym;
     const int njl = g.jointCount[kLeft];
     const int njr = g.jointCount[kRight];
     d.positions = njl + njr - 1;
@@ -179,8 +179,9 @@ void dissymmetricLoadMoments(StabilityRun& run) {
     }
 }
 
-DissymmetricBounds dissymmetricBounds(const StabilityRun& run, double z) {
-    return dissymmetricBoundsScreened(run.dissym, run.geometry.jointCount[kLeft], z);
+DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& d, double z) {
+    const int left = model.geometry.jointCount[kLeft];
+    return model.everyPairBounds ? dissymmetricBoundsReference(d, left, z) : dissymmetricBoundsScreened(d, left, z);
 }
 
 DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& d, int leftJointCount, double z) {
@@ -218,17 +219,17 @@ inline bool domainNotEmpty(const DissymmetricBounds& b) { return b.hmin <= b.hma
 // The search of the characteristic lines, with its stop when no lower bound
 // of the thrust exists at a crown height it examines.
 struct DomainSearch {
-    StabilityRun& run;
+    CaseAnalysis run;
     ResultsFile& res;
     DissymmetricWork& work;
     const CrownData& crown;
     bool stopped = false;
 
-    explicit DomainSearch(StabilityRun& r)
-        : run(r), res(r.results), work(r.dissym), crown(r.crown) {}
+    explicit DomainSearch(CaseAnalysis r)
+        : run(r), res(r.work.results), work(r.work.dissym), crown(r.model.crown) {}
 
     DissymmetricBounds boundsAt(double z) {
-        const DissymmetricBounds b = dissymmetricBounds(run, z);
+        const DissymmetricBounds b = dissymmetricBounds(run.model, run.work.dissym, z);
         if (b.lowerCategory == 0) stopped = true;
         return b;
     }
@@ -269,7 +270,7 @@ struct DomainSearch {
     // smallest HMIN is looked for towards the top and the largest HMAX
     // towards the bottom, where the ZMAX and ZMIN lines lie.
     double golden(double zBottom, double zTop, double tol, bool smallestHmin) {
-        const double g1 = run.constants.g1, g2 = run.constants.g2;
+        const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
         auto value = [&](double z) {
             const DissymmetricBounds b = boundsAt(z);
             return smallestHmin ? b.hmin : b.hmax;
@@ -299,7 +300,7 @@ struct DomainSearch {
             }
             if (stopped) return 0.0;
             if (!(zTop - zBottom < before)) {
-                ++run.searchCapsReached;
+                ++run.work.searchCapsReached;
                 break;
             }
         }
@@ -459,7 +460,7 @@ struct DomainSearch {
 
 }  // namespace
 
-void dissymmetricDomain(StabilityRun& run) {
+void dissymmetricDomain(CaseAnalysis run) {
     DomainSearch search(run);
     search.execute();
 }

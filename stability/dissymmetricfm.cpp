@@ -25,7 +25,7 @@ constexpr double kHBisectionDivisor = 2000.0;
 // bound only guards against a start that cannot grow.
 constexpr int kMaxDoublings = 1100;
 
-inline bool stopped(const StabilityRun& run) { return run.results.vIntervalError != 0; }
+inline bool stopped(CaseAnalysis run) { return run.work.results.vIntervalError != 0; }
 
 // End of a golden-section bracket with what was found there.
 struct BracketEnd {
@@ -38,10 +38,10 @@ struct BracketEnd {
 // middle is kept unless an end that moved was at least as good.  Returns the
 // chosen abscissa in x.  Stops as soon as the search is stopped.
 template <class Eval>
-LineChoice goldenWithEnds(StabilityRun& run, double lo, double hi, double tol, Eval eval,
+LineChoice goldenWithEnds(CaseAnalysis run, double lo, double hi, double tol, Eval eval,
                           double& x) {
     BracketEnd atLo, atHi;
-    const double g1 = run.constants.g1, g2 = run.constants.g2;
+    const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
     double xl = lo + g1 * (hi - lo);
     LineChoice cl = eval(xl);
     if (stopped(run)) return cl;
@@ -69,7 +69,7 @@ LineChoice goldenWithEnds(StabilityRun& run, double lo, double hi, double tol, E
         }
         if (stopped(run)) return cl;
         if (!(hi - lo < before)) {  // no representable progress left
-            ++run.searchCapsReached;
+            ++run.work.searchCapsReached;
             break;
         }
     }
@@ -115,12 +115,12 @@ double bisectTowards(double good, double bad, double tol, Test test) {
     return good;
 }
 
-double rhoOf(const StabilityRun& run, double z) { return 2 * (run.crown.zmid - z) / run.crown.t0; }
+double rhoOf(CaseAnalysis run, double z) { return 2 * (run.model.crown.zmid - z) / run.model.crown.t0; }
 
 }  // namespace
 
-VInterval compressiveVRange(const StabilityRun& run, double H) {
-    const GeometryFile& g = run.geometry;
+VInterval compressiveVRange(CaseAnalysis run, double H) {
+    const GeometryFile& g = run.model.geometry;
     const LoadCaseBlock& lc = run.loadCase;
     VInterval r;
     r.lo = -1e20;
@@ -164,9 +164,9 @@ VInterval compressiveVRange(const StabilityRun& run, double H) {
     return r;
 }
 
-VInterval tractionVRange(const StabilityRun& run, double Z, double H) {
-    const GeometryFile& g = run.geometry;
-    const DissymmetricWork& w = run.dissym;
+VInterval tractionVRange(CaseAnalysis run, double Z, double H) {
+    const GeometryFile& g = run.model.geometry;
+    const DissymmetricWork& w = run.work.dissym;
     VInterval r;
     r.lo = -1e20;
     r.hi = 1e20;
@@ -195,7 +195,7 @@ VInterval tractionVRange(const StabilityRun& run, double Z, double H) {
     return r;
 }
 
-VRange vRange(const StabilityRun& run, double Z, double H) {
+VRange vRange(CaseAnalysis run, double Z, double H) {
     const VInterval c = compressiveVRange(run, H);
     const VInterval t = tractionVRange(run, Z, H);
     VRange r;
@@ -205,10 +205,10 @@ VRange vRange(const StabilityRun& run, double Z, double H) {
     return r;
 }
 
-HRange compressiveHRange(const StabilityRun& run, double Z) {
-    const double g1 = run.constants.g1, g2 = run.constants.g2;
+HRange compressiveHRange(CaseAnalysis run, double Z) {
+    const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
     HRange r;
-    r.bounds = dissymmetricBounds(run, Z);
+    r.bounds = dissymmetricBounds(run.model, run.work.dissym, Z);
     const double hmin = r.bounds.hmin;
     const double hmax = r.bounds.hmax;
     const double tolH = (hmin + hmax) / kHBisectionDivisor;
@@ -248,7 +248,7 @@ HRange compressiveHRange(const StabilityRun& run, double Z) {
                 wu = width(hu);
             }
             if (!(hi - lo < before)) {
-                ++run.searchCapsReached;
+                ++run.work.searchCapsReached;
                 break;
             }
         }
@@ -266,16 +266,16 @@ HRange compressiveHRange(const StabilityRun& run, double Z) {
     return r;
 }
 
-void restrictZToCompressive(StabilityRun& run) {
-    const double g1 = run.constants.g1, g2 = run.constants.g2;
-    DissymmetricWork& w = run.dissym;
+void restrictZToCompressive(CaseAnalysis run) {
+    const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
+    DissymmetricWork& w = run.work.dissym;
     const double precision = (w.zmax - w.zmin) / kZRestrictionDivisor;
     auto margin = [&](double Z) { return compressiveHRange(run, Z).margin; };
     auto compressive = [&](double Z) { return margin(Z) >= 0; };
     const double mTop = margin(w.zmax);
     const double mBottom = margin(w.zmin);
     if (mTop > 0 && mBottom > 0) {
-        run.results.compressionStable = 1;
+        run.work.results.compressionStable = 1;
         return;
     }
     if (mTop > 0) {
@@ -331,15 +331,15 @@ void restrictZToCompressive(StabilityRun& run) {
             zFound = zNew;
         }
         if (!(hi - lo < before)) {
-            ++run.searchCapsReached;
+            ++run.work.searchCapsReached;
             break;
         }
     }
     if (!found) {
         const double zm = (lo + hi) / 2;
         if (!(margin(zm) > 0)) {
-            run.results.compressionStable = 0;
-            run.results.fm = 0.0;
+            run.work.results.compressionStable = 0;
+            run.work.results.fm = 0.0;
             return;
         }
         zFound = zm;
@@ -350,10 +350,10 @@ void restrictZToCompressive(StabilityRun& run) {
     w.zmin = bottom;
 }
 
-LineChoice bestV(StabilityRun& run, double Z, double H) {
+LineChoice bestV(CaseAnalysis run, double Z, double H) {
     const VRange vr = vRange(run, Z, H);
     if (vr.width < 0) {
-        run.results.vIntervalError = 1;
+        run.work.results.vIntervalError = 1;
         return LineChoice{};
     }
     double tolV = (std::fabs(vr.lo) + std::fabs(vr.hi)) / kVDivisor;
@@ -371,8 +371,8 @@ LineChoice bestV(StabilityRun& run, double Z, double H) {
         if (vr.width / 1e6 > tolV) tolV = vr.width / 1e6;
     }
     const double rho = rhoOf(run, Z);
-    const int njr = run.geometry.jointCount[kRight];
-    const int njl = run.geometry.jointCount[kLeft];
+    const int njr = run.model.geometry.jointCount[kRight];
+    const int njl = run.model.geometry.jointCount[kLeft];
     auto eval = [&](double V) {
         LineChoice c;
         c.rate = evaluateDissymmetricLine(run, njr, njl, rho, H, V);
@@ -389,10 +389,10 @@ namespace {
 // A thrust of the scale of the loads, to start the doubling of an unbounded
 // thrust interval whose lower end is 0: the larger of the two half-arches'
 // |total horizontal load| + |total vertical load| (1 for an unloaded arch).
-double loadScale(const StabilityRun& run) {
+double loadScale(CaseAnalysis run) {
     double scale = 0.0;
     for (int side = 0; side < 2; ++side) {
-        const int nj = run.geometry.jointCount[side];
+        const int nj = run.model.geometry.jointCount[side];
         if (nj < 2) continue;
         const auto& total = run.loadCase.loads[side].cumulatedLoads[nj - 2];
         scale = std::max(scale, std::fabs(total[0]) + std::fabs(total[1]));
@@ -402,7 +402,7 @@ double loadScale(const StabilityRun& run) {
 
 }  // namespace
 
-LineChoice bestH(StabilityRun& run, double Z) {
+LineChoice bestH(CaseAnalysis run, double Z) {
     const HRange hr = compressiveHRange(run, Z);
     double lo, hi;
     if (hr.margin > 0) {
@@ -444,9 +444,9 @@ LineChoice bestH(StabilityRun& run, double Z) {
     return goldenWithEnds(run, lo, hi, tolH, eval, H);
 }
 
-void dissymmetricFM(StabilityRun& run) {
-    ResultsFile& res = run.results;
-    DissymmetricWork& w = run.dissym;
+void dissymmetricFM(CaseAnalysis run) {
+    ResultsFile& res = run.work.results;
+    DissymmetricWork& w = run.work.dissym;
     res.phaseReached = 4;
     res.compressionStable = 1;
     res.vIntervalError = 0;
@@ -455,7 +455,7 @@ void dissymmetricFM(StabilityRun& run) {
         res.fm = 0.0;
         return;
     }
-    double tolZ = (run.crown.t0 / 2) / kZDivisor;
+    double tolZ = (run.model.crown.t0 / 2) / kZDivisor;
     if (w.zmax - w.zmin <= 2 * tolZ) {
         w.zmax += tolZ / 10;
         w.zmin -= tolZ / 10;

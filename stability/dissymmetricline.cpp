@@ -7,11 +7,11 @@
 
 namespace karvo {
 
-double evaluateDissymmetricLine(StabilityRun& run, int rightJointCount, int leftJointCount, double rho0,
+double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJointCount, double rho0,
                                 double H, double V) {
-    const GeometryFile& g = run.geometry;
-    const CrownData& crown = run.crown;
-    LastJointValues& last = run.results.lastJoint;
+    const GeometryFile& g = run.model.geometry;
+    const CrownData& crown = run.model.crown;
+    LastJointValues& last = run.work.results.lastJoint;
     const double Zc = crown.zmid - rho0 * crown.t0 / 2;
     double lineRate = 0;
 
@@ -59,7 +59,7 @@ double evaluateDissymmetricLine(StabilityRun& run, int rightJointCount, int left
     }
 
     if (lineRate >= 1e10) lineRate = 1e10;
-    run.results.lastLineRate = lineRate;
+    run.work.results.lastLineRate = lineRate;
     return lineRate;
 }
 

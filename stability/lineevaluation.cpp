@@ -41,11 +41,11 @@ JointForces jointForces(const GeometryFile& geometry, const VoussoirLoads& loads
     return f;
 }
 
-double evaluateLine(StabilityRun& run, int jointCount, double H, double rho0, LineMode mode) {
-    const GeometryFile& g = run.geometry;
+double evaluateLine(CaseAnalysis run, int jointCount, double H, double rho0, LineMode mode) {
+    const GeometryFile& g = run.model.geometry;
     const VoussoirLoads& loads = run.loadCase.loads[kRight];
-    const CrownData& crown = run.crown;
-    LastJointValues& last = run.results.lastJoint;
+    const CrownData& crown = run.model.crown;
+    LastJointValues& last = run.work.results.lastJoint;
     const bool reporting = mode == LineMode::reporting;
     const double Zc = crown.zmid - rho0 * crown.t0 / 2;
 
@@ -99,7 +99,7 @@ double evaluateLine(StabilityRun& run, int jointCount, double H, double rho0, Li
         if (rate > lineRate) lineRate = rate;
     }
     if (!reporting && lineRate >= 1e10) lineRate = 1e10;
-    run.results.lastLineRate = lineRate;
+    run.work.results.lastLineRate = lineRate;
     return lineRate;
 }
 

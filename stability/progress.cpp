@@ -11,8 +11,8 @@ void setStartupConstants(StabilityConstants& constants) {
     constants.g2 = 1 - constants.g1;
 }
 
-void progressMark(StabilityRun& run) {
-    if (run.showProgress) showProgressMark(run.frame);
+void progressMark(CaseAnalysis run) {
+    if (run.progress.mark != nullptr) run.progress.mark(run.progress.context);
 }
 
 }  // namespace karvo

@@ -60,13 +60,9 @@ inline constexpr int kDomainRows = 100;
 inline constexpr int kMaxSearchSteps = 400;
 inline constexpr int kSurveyPoints = 21;
 
-struct StabilityRun;
-// The step test of every bisection and golden section: true below the cap;
-// at the cap (the search's own precision not reached) it counts the stop.
-bool withinSearchCap(const StabilityRun& run, int step);
 
-// One record of 1.TMP (3286 bytes, 16 transfer groups) and, in archstab, the
-// result fields of the analysis state.  Tables are [row - 1][column - 1].
+// One record of 1.TMP (3286 bytes, 16 transfer groups), the result fields of
+// the analysis of a case.  Tables are [row - 1][column - 1].
 struct ResultsFile {
     // group 1
     std::int16_t directStable = 0;
@@ -112,6 +108,34 @@ struct ResultsFile {
 
 inline constexpr long kResultsRecordBytes = 3286;
 
+// Named places of the record's tables (index = 1-based number - 1).
+// directLines, directWeakJoints: the direct minimum-thrust line, then the
+// direct maximum-thrust line.
+enum DirectLineField : int { kMinLineZ = 0, kMinLineRho, kMinLineH, kMaxLineZ, kMaxLineRho, kMaxLineH };
+enum DirectJointField : int { kMinLineIntradosJoint = 0, kMinLineExtradosJoint, kMaxLineIntradosJoint, kMaxLineExtradosJoint };
+// Rows of tractionLines and tractionLineFlags (the characteristic lines of
+// the symmetric traction domain).
+enum TractionRow : int { kTractionZmax = 0, kTractionZmin, kTractionHmin };
+// Columns of tractionLines: the line's crown height and eccentricity, the
+// bounds of the thrust at that height.
+enum TractionColumn : int { kTractionZ = 0, kTractionRho, kTractionLowestH, kTractionHighestH };
+// Columns of tractionLineFlags.
+enum TractionFlag : int {
+    kFlagExtradosNearCrown = 0,  // the minimum thrust is governed by an extrados point near the crown
+    kFlagInfiniteThrust,         // the maximum thrust at that height is infinite
+    kFlagDomainEnd,              // the line lies at the end (top or bottom) of the crown interval
+};
+// Rows of compressionLines (the zone where the compression rate stays within
+// 1); columns Z, rho, lowest admissible thrust, highest admissible thrust.
+enum CompressionRow : int { kCompressionZmax = 0, kCompressionZmin, kCompressionHmin, kCompressionHmax };
+enum CompressionColumn : int { kCompressionZ = 0, kCompressionRho, kCompressionLowestH, kCompressionHighestH };
+// Columns of tractionDomain (the discrete survey).
+enum SurveyColumn : int { kSurveyZ = 0, kSurveyHmin, kSurveyHmax };
+// optimalLineSym and optimalLineDissym: Z, rho, H (and V).
+enum OptimalLineField : int { kOptimalZ = 0, kOptimalRho, kOptimalH, kOptimalV };
+// Columns of characteristicLines (rows: CharacteristicRow).
+enum CharacteristicColumn : int { kLineZ = 0, kLineRho, kLineHmin, kLineVmin, kLineHmax, kLineVmax };
+
 // Appends one record (the 16 groups in order).
 void writeCaseResults(BinaryWriter& file, const ResultsFile& results);
 // Reads the next record with the same grouping; a short file is an input error.
@@ -147,28 +171,25 @@ struct ThrustBounds {
     int flag = 0;  // 1: the minimum thrust is governed by an extrados point near the crown
 };
 
-// The run state of archstab: the data read from the exchange files, the
-// current load case and its analysis state.
-struct StabilityRun {
-    RunFrame frame;
+// The arch of a run, built once and only read by the analyses: the geometry
+// record, the data of its crown joint and the constants of the searches.
+// Several analyses may share one model on several threads.
+struct ArchModel {
     GeometryFile geometry;
-    RunHeader header;
-    LoadCaseBlock loadCase;
-    BinaryWriter resultsFile;   // 1.TMP
-    BinaryReader loadCaseFile;  // 8.TMP
-    int caseNumber = 0;         // the load case being analysed, from 1
-    // Searches of the current case stopped by their step cap or because their
-    // bracket no longer shrinks: their precision lies below the spacing of the
-    // numbers at the values searched.  Counted for the notice on the console
-    // only (mutable: the bounded searches that only read the run count too).
-    mutable int searchCapsReached = 0;
-    bool showProgress = true;   // progress marks on the console (off in tests and benchmarks)
-
-    StabilityConstants constants;
     CrownData crown;
-    ResultsFile results;  // result fields of the analysis state
+    StabilityConstants constants;
+    // The dissymmetric thrust bounds by the loop over every pair instead of
+    // the screen: the same results, for comparisons of the two.
+    bool everyPairBounds = false;
+};
 
-    // Symmetric analysis work, per load case.
+// The work of the analysis of one load case: everything the searches write.
+// Reset at the start of every case, so that a case's record depends on that
+// case only (about 100 KB: allocate it once per thread and reuse it).
+struct CaseWork {
+    ResultsFile results;  // the record of the case
+
+    // Symmetric analysis work.
     std::array<double, kJointEntries> intradosMoment{};  // Gi: loads above entry j about its intrados point
     std::array<double, kJointEntries> extradosMoment{};  // Ge: the same about its extrados point
     double Zhi = 0.0;          // top of the crown-height interval of the domain
@@ -181,12 +202,37 @@ struct StabilityRun {
     bool stableInTraction = false;
     bool feasibilityOnly = false;
 
-    // Dissymmetric analysis work, per load case.
+    // Dissymmetric analysis work.
     DissymmetricWork dissym;
+
+    // Searches of the case stopped by their step cap or because their bracket
+    // no longer shrinks: their precision lies below the spacing of the
+    // numbers at the values searched.
+    int searchCapsReached = 0;
 };
 
-// One progress mark of the case box (when the console is used).
-void progressMark(StabilityRun& run);
+// Called after each phase of an analysis (the progress marks of a console).
+struct ProgressMarks {
+    void (*mark)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+// One analysis in progress: the arch and the load case, only read, and the
+// work of the case, the only thing the analysis writes.  Passed by value: it
+// holds references only.
+struct CaseAnalysis {
+    const ArchModel& model;
+    const LoadCaseBlock& loadCase;
+    CaseWork& work;
+    ProgressMarks progress{};
+};
+
+// The step test of every bisection and golden section: true below the cap;
+// at the cap (the search's own precision not reached) it counts the stop.
+bool withinSearchCap(CaseAnalysis run, int step);
+
+// Tells the caller that a phase of the analysis ended.
+void progressMark(CaseAnalysis run);
 
 // ---------------------------------------------------------------------------
 // Joint mechanics
@@ -238,58 +284,52 @@ enum class LineMode { reporting, search };
 // Symmetric line (one half-arch, V = 0) of crown eccentricity rho0 and thrust
 // H: returns the line rate (largest joint rate), leaving the last joint's
 // values and the line rate in run.results.
-double evaluateLine(StabilityRun& run, int jointCount, double H, double rho0, LineMode mode);
+double evaluateLine(CaseAnalysis run, int jointCount, double H, double rho0, LineMode mode);
 
 // ---------------------------------------------------------------------------
 // Traction domain, symmetric case
 
-void loadMoments(StabilityRun& run);
+void loadMoments(CaseAnalysis run);
 // Bounds at crown height Z; Z may be moved just above an extrados ordinate.
-ThrustBounds thrustBounds(StabilityRun& run, double& Z);
+ThrustBounds thrustBounds(CaseAnalysis run, double& Z);
 // The 21-point survey: table rows 1..21, run.Zhi, run.Zlo, run.signChanges.
-void discreteDomain(StabilityRun& run);
+void discreteDomain(CaseAnalysis run);
 // The two direct extremal lines: run.Z1, run.Z2 and their result fields.
-void directExtremalLines(StabilityRun& run);
+void directExtremalLines(CaseAnalysis run);
 // Characteristic lines ZMAX, ZMIN, HMIN on [run.Zlo, run.Zhi].
-void characteristicLines(StabilityRun& run);
+void characteristicLines(CaseAnalysis run);
 
 // ---------------------------------------------------------------------------
 // Compression criterion and FM, symmetric case
 
-double minimumCompressiveThrust(StabilityRun& run);
-void restrictToCompressive(StabilityRun& run, double Zlo, double& Zhi);
+double minimumCompressiveThrust(CaseAnalysis run);
+void restrictToCompressive(CaseAnalysis run, double Zlo, double& Zhi);
 
 struct BestThrust {
     double H = 0.0;
     double rate = 0.0;
 };
-BestThrust bestThrustAt(StabilityRun& run, double& Ha, double& Hb, double rho, bool feasibilityOnly);
-BestThrust rateAtCrownHeight(StabilityRun& run, double Z);
+BestThrust bestThrustAt(CaseAnalysis run, double& Ha, double& Hb, double rho, bool feasibilityOnly);
+BestThrust rateAtCrownHeight(CaseAnalysis run, double Z);
 
 enum class AdmissibleWhich { lowest, highest, both };
 struct AdmissibleRange {
     double lowest = 0.0;
     double highest = 0.0;
 };
-AdmissibleRange admissibleThrusts(StabilityRun& run, double Z, AdmissibleWhich which);
-void ruptureCoefficient(StabilityRun& run, double Zlo, double Zhi);
+AdmissibleRange admissibleThrusts(CaseAnalysis run, double Z, AdmissibleWhich which);
+void ruptureCoefficient(CaseAnalysis run, double Zlo, double Zhi);
 
 // ---------------------------------------------------------------------------
 // Drivers
 
-void analyseSymmetric(StabilityRun& run);
+void analyseSymmetric(CaseAnalysis run);
 // The analysis of arches or load cases that are not symmetric.
-void analyseDissymmetric(StabilityRun& run);
-// Chooses and runs the analysis of the current case, then appends its record.
-void analyseLoadCase(StabilityRun& run);
-// archstab's main sequence in the working directory.
-void runStabilityAnalysis(StabilityRun& run);
-// Closes KARVO.TMP, 1.TMP and 8.TMP in this order.
-// False when 1.TMP did not reach the disk whole.
-bool closeStabilityFiles(StabilityRun& run);
-// Error 203 when the record of the case holds a value that is not a finite
-// number: a degenerate geometry or load (a joint with no thickness, an
-// overflowing thrust) must not reach 1.TMP or FM as a NaN or an infinity.
-void checkResultsFinite(StabilityRun& run);
+void analyseDissymmetric(CaseAnalysis run);
+// Error 203 (with its explanation lines) when the record of the case holds a
+// value that is not a finite number: a degenerate geometry or load (a joint
+// with no thickness, an overflowing thrust) must not reach 1.TMP or FM as a
+// NaN or an infinity.  `caseNumber` is the case's number in its run.
+void checkResultsFinite(const ResultsFile& results, int caseNumber);
 
 }  // namespace karvo

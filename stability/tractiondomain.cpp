@@ -32,7 +32,7 @@ Point intradosPoint(const GeometryFile& g, int index) {
 struct Above {
     double H, V, M;
 };
-Above loadsAbove(const StabilityRun& run, int index) {
+Above loadsAbove(CaseAnalysis run, int index) {
     if (index == 0) return {0.0, 0.0, 0.0};
     const auto& row = run.loadCase.loads[kRight].cumulatedLoads[index - 1];
     return {row[0], row[1], row[2]};
@@ -40,22 +40,22 @@ Above loadsAbove(const StabilityRun& run, int index) {
 
 }  // namespace
 
-void loadMoments(StabilityRun& run) {
-    const GeometryFile& g = run.geometry;
+void loadMoments(CaseAnalysis run) {
+    const GeometryFile& g = run.model.geometry;
     const int nj = g.jointCount[kRight];
-    run.intradosMoment[0] = 0;
-    run.extradosMoment[0] = 0;
+    run.work.intradosMoment[0] = 0;
+    run.work.extradosMoment[0] = 0;
     for (int j = 1; j < nj; ++j) {
         const Above l = loadsAbove(run, j);
         const Point pi = intradosPoint(g, j);
         const Point pe = extradosPoint(g, j);
-        run.intradosMoment[j] = l.M - pi.x * l.V + pi.y * l.H;
-        run.extradosMoment[j] = l.M - pe.x * l.V + pe.y * l.H;
+        run.work.intradosMoment[j] = l.M - pi.x * l.V + pi.y * l.H;
+        run.work.extradosMoment[j] = l.M - pe.x * l.V + pe.y * l.H;
     }
 }
 
-ThrustBounds thrustBounds(StabilityRun& run, double& Z) {
-    const GeometryFile& g = run.geometry;
+ThrustBounds thrustBounds(CaseAnalysis run, double& Z) {
+    const GeometryFile& g = run.model.geometry;
     const int nj = g.jointCount[kRight];
     // m: the joints from the crown down whose extrados point is at or above Z.
     int m = nj;
@@ -71,8 +71,8 @@ ThrustBounds thrustBounds(StabilityRun& run, double& Z) {
     for (int j = 1; j < nj; ++j) {
         const double yi = g.jointPoints[kRight][j][3];
         const double ye = g.jointPoints[kRight][j][1];
-        const double ri = std::fabs(Z - yi) < 1e-14 ? 0.0 : run.intradosMoment[j] / (Z - yi);
-        const double re = run.extradosMoment[j] / (Z - ye);
+        const double ri = std::fabs(Z - yi) < 1e-14 ? 0.0 : run.work.intradosMoment[j] / (Z - yi);
+        const double re = run.work.extradosMoment[j] / (Z - ye);
         // Intrados points: lower bounds.
         if (j == 1 || ri > lo) lo = ri;
         if (j + 1 <= m) {
@@ -95,9 +95,9 @@ ThrustBounds thrustBounds(StabilityRun& run, double& Z) {
     return b;
 }
 
-void discreteDomain(StabilityRun& run) {
-    const CrownData& crown = run.crown;
-    const int npts = run.constants.surveyPoints;
+void discreteDomain(CaseAnalysis run) {
+    const CrownData& crown = run.model.crown;
+    const int npts = run.model.constants.surveyPoints;
     const double step = (crown.Zint - crown.Zext) / (npts - 1);
     double s = 1;
     int count = 1;
@@ -105,7 +105,7 @@ void discreteDomain(StabilityRun& run) {
     for (int l = 1; l <= npts; ++l) {
         double Z = crown.Zext + (l - 1) * step;
         const ThrustBounds b = thrustBounds(run, Z);
-        run.results.tractionDomain[l - 1] = {Z, b.hmin, b.hmax};
+        run.work.results.tractionDomain[l - 1] = {Z, b.hmin, b.hmax};
         if ((b.hmax - b.hmin) * s >= 0) {
             if (count == 1) zhi = l == 1 ? crown.Zext : Z - step;
             else if (count == 2) zlo = Z;
@@ -113,14 +113,14 @@ void discreteDomain(StabilityRun& run) {
             ++count;
         }
     }
-    run.signChanges = count;
-    run.Zhi = count == 1 ? crown.Zext : zhi;
-    run.Zlo = count <= 2 ? crown.Zint : zlo;
+    run.work.signChanges = count;
+    run.work.Zhi = count == 1 ? crown.Zext : zhi;
+    run.work.Zlo = count <= 2 ? crown.Zint : zlo;
 }
 
-void directExtremalLines(StabilityRun& run) {
-    const GeometryFile& g = run.geometry;
-    const CrownData& crown = run.crown;
+void directExtremalLines(CaseAnalysis run) {
+    const GeometryFile& g = run.model.geometry;
+    const CrownData& crown = run.model.crown;
     const int nj = g.jointCount[kRight];
     double H1 = 0, H2 = 0;
     int J1 = 0, K1 = kNoJoint, J2 = 0, K2 = kNoJoint;  // entry numbers (1-based), or kNoJoint
@@ -174,18 +174,18 @@ void directExtremalLines(StabilityRun& run) {
         const Point pi = intradosPoint(g, J - 1);
         return (l.M - pi.x * l.V + pi.y * (H + l.H)) / H;
     };
-    ResultsFile& r = run.results;
+    ResultsFile& r = run.work.results;
 
     double Z1 = crown.Zint, rho1 = 1;
     if (J1 != 1) {
         Z1 = heightThrough(J1, H1);
         rho1 = 2 * (crown.zmid - Z1) / crown.t0;
     }
-    r.directLines[0] = Z1;
-    r.directLines[1] = rho1;
-    r.directLines[2] = H1;
-    r.directWeakJoints[0] = reportNumber(J1);
-    r.directWeakJoints[1] = reportNumber(K1);
+    r.directLines[kMinLineZ] = Z1;
+    r.directLines[kMinLineRho] = rho1;
+    r.directLines[kMinLineH] = H1;
+    r.directWeakJoints[kMinLineIntradosJoint] = reportNumber(J1);
+    r.directWeakJoints[kMinLineExtradosJoint] = reportNumber(K1);
     evaluateLine(run, nj, H1, rho1, LineMode::reporting);
 
     double Z2 = crown.Zint, rho2 = 1;
@@ -193,16 +193,16 @@ void directExtremalLines(StabilityRun& run) {
         Z2 = heightThrough(J2, H2);
         rho2 = 2 * (crown.zmid - Z2) / crown.t0;
     }
-    r.directLines[3] = Z2;
-    r.directLines[4] = rho2;
-    r.directLines[5] = H2;
-    r.directWeakJoints[2] = reportNumber(J2);
-    r.directWeakJoints[3] = reportNumber(K2);
+    r.directLines[kMaxLineZ] = Z2;
+    r.directLines[kMaxLineRho] = rho2;
+    r.directLines[kMaxLineH] = H2;
+    r.directWeakJoints[kMaxLineIntradosJoint] = reportNumber(J2);
+    r.directWeakJoints[kMaxLineExtradosJoint] = reportNumber(K2);
     evaluateLine(run, nj, H2, rho2, LineMode::reporting);
 
     r.directStable = (Z1 >= Z2 && H2 >= H1) ? 1 : 0;
-    run.Z1 = Z1;
-    run.Z2 = Z2;
+    run.work.Z1 = Z1;
+    run.work.Z2 = Z2;
 }
 
 }  // namespace karvo

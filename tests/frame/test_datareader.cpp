@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "frame/datareader.h"
 #include "frame/errors.h"
 #include "tests/tempdir.h"
@@ -99,6 +102,62 @@ TEST(DataReader, MessagesNameTheFileTheLineTheTextAndTheField) {
     }
     DataReader missing;
     EXPECT_THROW(openDataFile(missing, "nowhere.dat"), InputError);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines a reader gives until the data end, with the message that ends them.
+std::vector<std::string> linesUntilTheEnd(DataReader& r) {
+    std::vector<std::string> lines;
+    try {
+        for (;;) lines.push_back(std::to_string(r.lineNumber + 1) + ":" + readFixedLine(r, "a line"));
+    } catch (const InputError& e) {
+        lines.push_back(e.message);
+    }
+    return lines;
+}
+
+TEST(DataReader, TextInMemoryIsCutIntoTheSameLinesAsTheFile) {
+    const std::string texts[] = {
+        "",
+        "one\ntwo\n",
+        "no final line end",
+        "dos\r\nline ends\r\n",
+        "\n\n\nempty lines\n\n",
+        "end mark\n\x1a",          // a DOS end-of-file mark on a line of its own ends the data
+        "marks at the end\x1a\r\n",
+        std::string("a nul\0inside\n", 13),
+        "\xf8\xb1 bytes above 127\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ScratchDir dir;
+        dir.write("d.dat", text);
+        DataReader file;
+        openDataFile(file, "d.dat");
+        const std::vector<std::string> fromFile = linesUntilTheEnd(file);
+        closeDataFile(file);
+        DataReader memory;
+        openDataText(memory, text, "d.dat");
+        EXPECT_EQ(linesUntilTheEnd(memory), fromFile);
+    }
+}
+
+TEST(DataReader, TextInMemoryNamesItsNameInMessages) {
+    DataReader r;
+    openDataText(r, "1\nx\n", "bridge (in memory)");
+    EXPECT_EQ(readInteger(r, "the first value"), 1);
+    try {
+        readReal(r, "the second value");
+        ADD_FAILURE() << "no input error";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.message, "bridge (in memory):2: expected a real for the second value, found 'x'");
+    }
+    // Closing forgets the text: nothing more to read.
+    closeDataFile(r);
+    EXPECT_THROW(readFixedLine(r, "a line"), InputError);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "frame/layout.h"
 
@@ -39,10 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"F6.2", 0.999, "  1.00"},
         // Rounding is that of the exact binary value: 0.125 is exact, 2.675 lies below.
         FieldCase{"F5.2", 0.125, "  .12"}, FieldCase{"F5.2", 2.675, " 2.67"},
-        // Zero, and a negative zero, which keeps its sign as printf shows it.
+        // Zero prints unsigned whatever its sign bit (-0.0 is not negative);
+        // a negative value that rounds to zero is negative and keeps its minus.
         FieldCase{"F6.2", 0.0, "   .00"}, FieldCase{"D10.4", 0.0, " .0000D+00"},
-        FieldCase{"F6.2", -0.0, "  -.00"}, FieldCase{"D10.4", -0.0, "-.0000D+00"},
-        FieldCase{"F6.2", -0.001, "  -.00"},
+        FieldCase{"F6.2", -0.0, "   .00"}, FieldCase{"D10.4", -0.0, " .0000D+00"},
+        FieldCase{"E10.3", -0.0, "  .000E+00"}, FieldCase{"F7.0", -0.0, "      ."},
+        FieldCase{"D11.5", -0.0, " .00000D+00"},
+        FieldCase{"F6.2", -0.001, "  -.00"}, FieldCase{"F8.2", -0.0001, "    -.00"},
+        FieldCase{"F7.0", -0.4, "     -."}, FieldCase{"D10.4", -1e-300, "-.1000-299"},
         FieldCase{"E10.3", 0.0, "  .000E+00"},
         // The "infinite" bound of the analysis.
         FieldCase{"D10.4", 1e20, " .1000D+21"}, FieldCase{"D11.5", 1e20, " .10000D+21"},
@@ -124,13 +130,15 @@ namespace {
 
 // An independent formatter of the same fields, through printf, to compare
 // against on many values: digits rounded to nearest on the exact binary value.
+// printf gives the digits of the magnitude; the sign is decided apart, by the
+// value (printf would write "-0.00" for a negative zero, the listing ".00").
 std::string referenceFixed(double v, int w, int d) {
     char buf[700];
     std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(v));
     std::string t = buf;
     if (d == 0) t += ".";
     if (t.size() >= 2 && t[0] == '0' && t[1] == '.') t.erase(0, 1);
-    if (std::signbit(v)) t = "-" + t;
+    if (v < 0.0) t = "-" + t;
     if (static_cast<int>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
     return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
 }
@@ -155,7 +163,7 @@ std::string referenceExponent(double v, int w, int d) {
     } else {
         std::snprintf(eb, sizeof eb, "%c%03d", exp < 0 ? '-' : '+', std::abs(exp));
     }
-    std::string t = std::string(std::signbit(v) ? "-" : "") + "." + mant + eb;
+    std::string t = std::string(v < 0.0 ? "-" : "") + "." + mant + eb;
     if (static_cast<int>(t.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
     return std::string(static_cast<std::size_t>(w) - t.size(), ' ') + t;
 }
@@ -173,12 +181,40 @@ TEST(Layout, FieldsAgreeWithPrintfOnManyValues) {
         // Values of every scale, and halfway cases of short decimals.
         double v = std::ldexp(static_cast<double>(r >> 11), static_cast<int>(next() % 80) - 90);
         if (i % 3 == 0) v = static_cast<double>(static_cast<std::int64_t>(r % 2000001) - 1000000) / 2000.0;
+        if (i % 1000 == 0) v = 0.0;  // zeros of both signs, and tiny negatives that round to zero
+        if (i % 1000 == 1) v = std::ldexp(static_cast<double>(r >> 11), -80);
         if (r & 1) v = -v;
         const int d = static_cast<int>(next() % 6);
         ASSERT_EQ(formatFixed(v, 12, d), referenceFixed(v, 12, d)) << v << " F12." << d;
         const int e = 1 + static_cast<int>(next() % 6);
         ASSERT_EQ(formatExponent(v, 13, e, 'D'), referenceExponent(v, 13, e)) << v << " D13." << e;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Writers on several threads lay out the same and different layouts at once
+// (each layout parsed for the first time on every thread) and get what one
+// thread gets.
+TEST(Layout, WritersOnSeveralThreadsGetTheSequentialLines) {
+    auto lineSet = [](int seed) {
+        std::string out;
+        for (int k = 0; k < 40; ++k) {
+            const int n = (seed * 7 + k) % 13;
+            const std::string layout = "\" ROW\",I" + std::to_string(3 + n % 4) + ",2X,F" + std::to_string(8 + n) +
+                                       "." + std::to_string(n % 5) + ",T30,\"|\",E14.5";
+            out += formatLayout(layout, {k + seed, 1.5 * k - seed, 1e3 / (k + 1)});
+        }
+        return out;
+    };
+    constexpr int kThreads = 6;
+    std::vector<std::string> parallel(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back([&, t] { parallel[t] = lineSet(t); });
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(parallel[t], lineSet(t)) << "thread " << t;
 }
 
 }  // namespace

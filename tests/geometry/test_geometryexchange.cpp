@@ -279,7 +279,8 @@ TEST(GeometryExchange, SymmetricArchHasEqualLeftAndRightColumns) {
     arch.strength[kRight].lowerZoneStrength[3] = 150.0;
     arch.strength[kRight].lowerZoneThickness[3] = 0.25;
     arch.strength[kLeft] = arch.strength[kRight];
-    writeGeometryExchange(*run);
+    fillGeometryFile(run->arch, run->geometry);
+    writeGeometryFile(run->geometry, kGeometryFileName);
     const std::string b = testing::readWholeFile(kGeometryFileName);
     ASSERT_EQ(b.size(), 38620u);
     // Counts as read: the left extrados count of the counts line is 0 here.

@@ -44,8 +44,8 @@ struct Listing {
 Listing runListing(GeoRun& run, bool titlePage, bool geometry) {
     ScratchDir dir;
     EXPECT_TRUE(openTextFile(run.frame.listing, kListingFileName));
-    if (titlePage) writeTitlePage(run);
-    if (geometry) writeGeometryListing(run);
+    if (titlePage) writeTitlePage(run.frame);
+    if (geometry) writeGeometryListing(run.frame, run.arch);
     closeTextFile(run.frame.listing);
     Listing out;
     out.lines = testing::splitLines(testing::readWholeFile(kListingFileName), out.allCrLf);

@@ -112,7 +112,8 @@ TEST(GeometryPhase, EveryErrorStopWithItsDiagnosticsLines) {
          " LIMITE DU PROGRAMME DEPASSEE: 1 VOUSSOIRS DE LA COURBE INTRADOS 1 A DROITE (2 AU MOINS)\r\n"},
         {103, dataFile({{kCircle5, in(1, {0, 0, 5, 90, 100}, 0)}, {kExtrados6}}),
          " LIMITE DU PROGRAMME DEPASSEE: 0 VOUSSOIRS DE LA COURBE INTRADOS 2 A DROITE (1 AU MOINS)\r\n"},
-        {103, dataFile({{kCircle5, in(9, {1, 1}, 2)}, {kExtrados6}}),
+        // An extrados type on the intrados is read as the circle before it.
+        {103, dataFile({{kCircle5, in(9, {1, 1, 1, 1, 1}, 2)}, {kExtrados6}}),
          " LIMITE DU PROGRAMME DEPASSEE: TYPE 9 DE LA COURBE INTRADOS 2 A DROITE (TYPES 1 A 8)\r\n"},
         {103, dataFile({{in(1, {0, 0, 5, 0, 90}, 10, 3)}, {kExtrados6}}),
          " LIMITE DU PROGRAMME DEPASSEE: NATURE DES JOINTS 3 DE LA COURBE INTRADOS 1 A DROITE (0 A 2)\r\n"},
@@ -164,22 +165,17 @@ TEST(GeometryPhase, EveryErrorStopWithItsDiagnosticsLines) {
     }
 }
 
-// The phase run in process on a concentric arch of radius 5 to 6 (joints 1 thick).
+// The phase run in process on a concentric arch of radius 5 to 6 (joints 1
+// thick); it writes no file.
 struct PhaseRun {
-    ScratchDir dir;  // the phase writes the listing and 9.TMP
     std::unique_ptr<GeoRun> run = std::make_unique<GeoRun>();
     PhaseRun(std::int16_t strengthSymmetry) {
         ArchData& arch = run->arch;
         arch.input[kRight] = halfArchInput({piece(1, {0, 0, 5, 0, 90}, 10)}, {piece(1, {0, 0, 6, 0, 90})});
         arch.input[kLeft] = arch.input[kRight];
         arch.strengthSymmetry = strengthSymmetry;
-        openTextFile(run->frame.diagnostics, "KARVO.TMP");
-        openTextFile(run->frame.listing, "0.TMP");
     }
-    ~PhaseRun() {
-        closeTextFile(run->frame.diagnostics);
-        closeTextFile(run->frame.listing);
-    }
+    void build() { runGeometryPhase(run->arch, run->geometry); }
     void range(Side side, int first, int last, double masonry, double lowerStrength, double lowerThickness) {
         JointStrength& t = run->arch.strength[side];
         for (int n = first; n <= last; ++n) {
@@ -196,7 +192,7 @@ TEST(GeometryPhase, LowerZonesThatAreNotThereAreCleanedAndTheLeftTakesTheCleaned
     phase.range(kRight, 4, 6, 1000.0, 1000.05, 0.3);    // the masonry's own strength
     phase.range(kRight, 7, 10, 1000.0, 500.0, 0.99995);  // as thick as the joint
     phase.run->arch.strength[kLeft] = phase.run->arch.strength[kRight];
-    runGeometryPhase(*phase.run);
+    phase.build();
     const ArchData& arch = phase.run->arch;
     EXPECT_EQ(arch.lowerZonePresent, 1);
     for (Side side : {kRight, kLeft}) {
@@ -217,7 +213,7 @@ TEST(GeometryPhase, NoLowerZoneFlagWhenEveryZoneMatchesTheMasonryOrTheJoint) {
     phase.range(kRight, 0, 5, 1000.0, 1000.0, 0.3);
     phase.range(kRight, 6, 10, 1000.0, 400.0, 0.99999);
     phase.range(kLeft, 0, 10, 1000.0, 300.0, 0.0);  // no thickness: no zone
-    runGeometryPhase(*phase.run);
+    phase.build();
     EXPECT_EQ(phase.run->arch.lowerZonePresent, 0);
     for (int n = 0; n <= 10; ++n) {
         EXPECT_EQ(phase.run->arch.strength[kRight].lowerZoneThickness[n], 0.0);
@@ -229,7 +225,7 @@ TEST(GeometryPhase, NoLowerZoneFlagWhenEveryZoneMatchesTheMasonryOrTheJoint) {
     left.range(kRight, 0, 10, 1000.0, 0.0, 0.0);
     left.range(kLeft, 0, 10, 1000.0, 0.0, 0.0);
     left.range(kLeft, 8, 8, 1000.0, 200.0, 0.4);
-    runGeometryPhase(*left.run);
+    left.build();
     EXPECT_EQ(left.run->arch.lowerZonePresent, 1);
     EXPECT_EQ(left.run->arch.strength[kLeft].lowerZoneThickness[8], 0.4);
 }

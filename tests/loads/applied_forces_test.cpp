@@ -4,7 +4,7 @@
 namespace karvo {
 namespace {
 
-using loadtest::DiagnosticsFrame;
+using karvo::testing::catchStop;
 using loadtest::makeHalfArch;
 using loadtest::makeSlab;
 using loadtest::ScratchDir;
@@ -30,9 +30,8 @@ LoadSet concentrated(std::initializer_list<ConcentratedForce> forces) {
 
 TEST(Concentrated, VerticalForceOfTenAtTwoAndAHalf) {
     const HalfArch h = flat();
-    RunFrame frame;
     ForceTable t{};
-    computeConcentrated(frame, h, concentrated({{10.0, 2.5, 8.0, 0.0}}), t);
+    computeConcentrated(h, concentrated({{10.0, 2.5, 8.0, 0.0}}), t);
     // Segment (2, 5) - (3, 5) is sub-voussoir 3.
     EXPECT_EQ(t[2][kVertical], 10.0);
     EXPECT_EQ(t[2][kHorizontal], 0.0);
@@ -42,10 +41,9 @@ TEST(Concentrated, VerticalForceOfTenAtTwoAndAHalf) {
 
 TEST(Concentrated, ThroughAnExtradosPointGoesToTheSegmentBefore) {
     const HalfArch h = flat();
-    RunFrame frame;
     ForceTable t{};
     // Through E3 = (2, 5): segment 2; through E1, the crown: segment 1.
-    computeConcentrated(frame, h, concentrated({{4.0, 2.0, 7.0, 0.0}, {3.0, 0.0, 7.0, 0.0}}), t);
+    computeConcentrated(h, concentrated({{4.0, 2.0, 7.0, 0.0}, {3.0, 0.0, 7.0, 0.0}}), t);
     EXPECT_EQ(t[1][kVertical], 4.0);
     EXPECT_EQ(t[1][kMoment], 8.0);
     EXPECT_EQ(t[0][kVertical], 3.0);
@@ -54,12 +52,11 @@ TEST(Concentrated, ThroughAnExtradosPointGoesToTheSegmentBefore) {
 }
 
 TEST(Concentrated, InclinedForcesLeanAwayFromTheCrown) {
-    RunFrame frame;
     // Extrados with a vertical pier face from (1, 5) down to (1, 0).
     const HalfArch pier = makeHalfArch({{0, 5}, {1, 5}, {1, 0}}, {{0, 4}, {0.5, 4}, {0.5, 0}}, 3, 1);
     ForceTable t{};
     // At 90 degrees the force is horizontal, away from the crown, along y = 2.
-    computeConcentrated(frame, pier, concentrated({{10.0, 0.5, 2.0, 90.0}}), t);
+    computeConcentrated(pier, concentrated({{10.0, 0.5, 2.0, 90.0}}), t);
     EXPECT_NEAR(t[1][kHorizontal], 10.0, 1e-12);
     EXPECT_NEAR(t[1][kVertical], 0.0, 1e-6);
     EXPECT_NEAR(t[1][kMoment], 20.0, 1e-5);
@@ -68,7 +65,7 @@ TEST(Concentrated, InclinedForcesLeanAwayFromTheCrown) {
     // meets it at x = 2 tan 30.
     const HalfArch h = flat();
     ForceTable u{};
-    computeConcentrated(frame, h, concentrated({{2.0, 0.0, 7.0, 30.0}}), u);
+    computeConcentrated(h, concentrated({{2.0, 0.0, 7.0, 30.0}}), u);
     const double xi = 2.0 * std::tan(30.0 * kPi / 180.0);
     EXPECT_NEAR(u[1][kHorizontal], 1.0, 1e-7);
     EXPECT_NEAR(u[1][kVertical], std::sqrt(3.0), 1e-7);
@@ -81,35 +78,27 @@ struct ErrorCase {
     const char* lines;
 };
 
-void expectStop(DiagnosticsFrame& d, int error, const std::string& lines, const std::function<void()>& run) {
-    try {
-        run();
-        ADD_FAILURE() << "no error stop";
-    } catch (const ErrorStop& stop) {
-        EXPECT_EQ(stop.number, error);
-    }
-    EXPECT_EQ(d.text(), lines);
+void expectStop(int error, const std::string& lines, const std::function<void()>& run) {
+    const auto stop = catchStop(run);
+    EXPECT_EQ(stop.number, error);
+    EXPECT_EQ(stop.text, lines);
 }
 
 TEST(Concentrated, Errors123And124) {
     {
-        ScratchDir dir;
-        DiagnosticsFrame d(dir);
         ForceTable t{};
         const HalfArch h = flat();
         // The second force lies beyond the springing.
-        expectStop(d, 123, " CHARGE CONCENTREE NUMERO    2 MAL DEFINIE\r\n", [&] {
-            computeConcentrated(d.frame, h, concentrated({{1.0, 1.0, 9.0, 0.0}, {1.0, 4.5, 9.0, 0.0}}), t);
+        expectStop(123, " CHARGE CONCENTREE NUMERO    2 MAL DEFINIE\r\n", [&] {
+            computeConcentrated(h, concentrated({{1.0, 1.0, 9.0, 0.0}, {1.0, 4.5, 9.0, 0.0}}), t);
         });
     }
     {
-        ScratchDir dir;
-        DiagnosticsFrame d(dir);
         ForceTable t{};
         const HalfArch h = verticalAtCrown();
-        expectStop(d, 124,
+        expectStop(124,
                    " CHARGE CONCENTREE NUMERO    1\r\n SEGMENT DE L'EXTRADOS ET FORCE DE DIRECTIONS IDENTIQUES\r\n",
-                   [&] { computeConcentrated(d.frame, h, concentrated({{1.0, 0.0, 9.0, 0.0}}), t); });
+                   [&] { computeConcentrated(h, concentrated({{1.0, 0.0, 9.0, 0.0}}), t); });
     }
 }
 
@@ -122,9 +111,8 @@ std::array<DistributedForce, kMaxLoads> distributed(std::initializer_list<Distri
 
 TEST(Distributed, UniformLoadSplitByAbscissaRanges) {
     const HalfArch h = flat();
-    RunFrame frame;
     ForceTable t{};
-    computeDistributed(frame, h, distributed({{3.0, 3.0, 0.5, 8.0, 3.5, 8.0, 0.0}}), 1, t);
+    computeDistributed(h, distributed({{3.0, 3.0, 0.5, 8.0, 3.5, 8.0, 0.0}}), 1, t);
     const double expected[4] = {1.5, 3.0, 3.0, 1.5};      // 3 x the part of 0.5 .. 3.5 over each segment
     const double centre[4] = {0.75, 1.5, 2.5, 3.25};
     double total = 0.0;
@@ -139,10 +127,9 @@ TEST(Distributed, UniformLoadSplitByAbscissaRanges) {
 
 TEST(Distributed, TrapezoidalLoadFollowsItsDefinitionSegment) {
     const HalfArch h = flat();
-    RunFrame frame;
     ForceTable t{};
     // From 2 at x = 0 to 6 at x = 4, defined on a sloping segment above.
-    computeDistributed(frame, h, distributed({{2.0, 6.0, 0.0, 9.0, 4.0, 11.0, 0.0}}), 1, t);
+    computeDistributed(h, distributed({{2.0, 6.0, 0.0, 9.0, 4.0, 11.0, 0.0}}), 1, t);
     for (int s = 0; s < 4; ++s) {
         const double qa = 2.0 + s, qb = 3.0 + s;
         EXPECT_NEAR(t[s][kVertical], (qa + qb) / 2.0, 1e-12) << s;
@@ -152,12 +139,11 @@ TEST(Distributed, TrapezoidalLoadFollowsItsDefinitionSegment) {
 }
 
 TEST(Distributed, CutAtTheSpringingAndLoadsThatAddNothing) {
-    RunFrame frame;
     {
         const HalfArch h = fallingAtSpringing();
         ForceTable t{};
         // From 3 out to 10: the end is cut at the springing point (4, 4).
-        computeDistributed(frame, h, distributed({{2.0, 2.0, 3.0, 9.0, 10.0, 9.0, 0.0}}), 1, t);
+        computeDistributed(h, distributed({{2.0, 2.0, 3.0, 9.0, 10.0, 9.0, 0.0}}), 1, t);
         EXPECT_NEAR(t[3][kVertical], 2.0, 1e-12);
         EXPECT_NEAR(t[3][kMoment], 2.0 * 3.5, 1e-12);
         EXPECT_EQ(t[2][kVertical], 0.0);
@@ -166,7 +152,7 @@ TEST(Distributed, CutAtTheSpringingAndLoadsThatAddNothing) {
         const HalfArch h = flat();
         ForceTable t{};
         // The end point's line meets the extrados before the start point's.
-        computeDistributed(frame, h, distributed({{2.0, 2.0, 3.0, 9.0, 1.0, 9.0, 0.0}}), 1, t);
+        computeDistributed(h, distributed({{2.0, 2.0, 3.0, 9.0, 1.0, 9.0, 0.0}}), 1, t);
         EXPECT_EQ(t, ForceTable{});
     }
 }
@@ -187,12 +173,10 @@ TEST(Distributed, Errors125To127) {
     const int counts[] = {2, 1, 1};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].name);
-        ScratchDir dir;
-        DiagnosticsFrame d(dir);
         ForceTable t{};
         const HalfArch h = i == 2 ? verticalAtCrown() : flat();
-        expectStop(d, cases[i].error, cases[i].lines,
-                   [&] { computeDistributed(d.frame, h, lists[i], counts[i], t); });
+        expectStop(cases[i].error, cases[i].lines,
+                   [&] { computeDistributed(h, lists[i], counts[i], t); });
     }
 }
 
@@ -204,9 +188,8 @@ TEST(Distributed, ExceptionalForcesFillTheirOwnTable) {
     set.exceptionalForces[0] = {1.0, 1.0, 0.0, 8.0, 2.0, 8.0, 0.0};
     set.distributedCount = 1;
     set.distributedForces[0] = {5.0, 5.0, 2.0, 8.0, 3.0, 8.0, 0.0};
-    RunFrame frame;
     auto sub = std::make_unique<SubVoussoirLoads>();
-    applyLoadSet(frame, h, set, *sub);
+    applyLoadSet(h, set, *sub);
     EXPECT_NEAR(sub->exceptional[0][kVertical] + sub->exceptional[1][kVertical], 2.0, 1e-12);
     EXPECT_EQ(sub->exceptional[2][kVertical], 0.0);
     EXPECT_NEAR(sub->distributed[2][kVertical], 5.0, 1e-12);

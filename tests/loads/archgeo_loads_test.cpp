@@ -110,6 +110,24 @@ TEST(ArchgeoLoads, ErrorStopsKeepTheEarlierCasesAndWriteNoRunHeader) {
          " CHARGE CONCENTREE NUMERO    1 MAL DEFINIE\r\n ERREUR NUMERO 123\r\n", 1},
         {"fill below the extrados", "2\n22.\n" + selfWeight + "REMBLAI\n1.\n1.\n0.\n0.\n0.\n1\n1 0 0 0\n0.\n5.\n5.\n18.\n0.3\n",
          " ERREUR NUMERO 128\r\n", 1},
+        {"negative density", "1\n-22.\n" + selfWeight,
+         " POIDS PROPRE NEGATIF AU VOUSSOIR   1\r\n VALEUR -.643D-02\r\n ERREUR NUMERO 122\r\n", 0},
+        {"distributed load beyond the springing",
+         "2\n22.\n" + selfWeight + "REPARTIE\n1.\n0.\n0.\n1.\n0.\n1\n0 0 1 0\n1.\n1.\n10.\n9.\n11.\n9.\n0.\n",
+         " CHARGE REPARTIE NUMERO    1  MAL DEFINIE\r\n ERREUR NUMERO 125\r\n", 1},
+        {"vertical load on a vertical definition segment",
+         "1\n22.\nREPARTIE\n1.\n0.\n0.\n1.\n0.\n1\n0 0 1 0\n1.\n1.\n1.\n8.\n1.\n9.\n0.\n",
+         " CHARGE REPARTIE NUMERO    1\r\n SEGMENT DE DEFINITION ET FORCE DE DIRECTIONS IDENTIQUES\r\n"
+         " ERREUR NUMERO 126\r\n",
+         0},
+        {"too many exceptional forces", "1\n22.\nLISTE\n1.\n0.\n0.\n1.\n0.\n2\n0 0 0 0\n0 0 0 51\n",
+         " LIMITE DU PROGRAMME DEPASSEE: 51 FORCES EXCEPTIONNELLES DEMI-VOUTE GAUCHE (50 AU PLUS)\r\n"
+         " ERREUR NUMERO 103\r\n",
+         0},
+        {"loads that overflow", "1\n1e307\n" + selfWeight,
+         " LE CAS DE CHARGE   1 DONNE UNE VALEUR INFINIE OU INDETERMINEE\r\n"
+         " (REEL NUMERO  2445 DU BLOC DU FICHIER 8.TMP) : CHARGES TROP GRANDES\r\n ERREUR NUMERO 130\r\n",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,7 @@
 namespace karvo {
 namespace {
 
-using loadtest::DiagnosticsFrame;
+using karvo::testing::catchStop;
 using loadtest::makeHalfArch;
 using loadtest::makeSlab;
 using loadtest::Point;
@@ -57,8 +57,7 @@ TEST(Combination, AllCoefficientsZeroGiveZeroTables) {
     lc.loads[kRight].fillCount = 1;
     lc.loads[kRight].fillZones[0] = {0.0, 3.0, 8.0, 1.8, 0.5};
     lc.loads[kLeft] = lc.loads[kRight];
-    RunFrame frame;
-    computeLoadCase(frame, *arch, *run);
+    computeLoadCase(*arch, *run);
     EXPECT_NE(run->subLoads[kRight].fill[0][kVertical], 0.0);
     for (int s = 0; s < 2; ++s) {
         EXPECT_EQ(run->block.loads[s].appliedLoads, ForceTable{});
@@ -73,8 +72,7 @@ TEST(Combination, SelfWeightWeightedAndGroupedPerVoussoir) {
     auto arch = archOf(h, h, 1);
     auto run = caseWith(2.0, 1);
     run->loadCase.coefSelfWeight = 1.5;
-    RunFrame frame;
-    computeLoadCase(frame, *arch, *run);
+    computeLoadCase(*arch, *run);
     const VoussoirLoads& v = run->block.loads[kRight];
     const ForceTable& sw = run->subLoads[kRight].selfWeight;
     EXPECT_DOUBLE_EQ(v.appliedLoads[0][kVertical], 1.5 * sw[0][kVertical]);
@@ -99,8 +97,7 @@ TEST(Combination, VerticalJointTakesThrustAsNormalForce) {
         set.concentratedCount = 1;
         set.concentratedForces[0] = {4.0, 0.0, 1.5, 30.0};  // leans away from the crown
     }
-    RunFrame frame;
-    computeLoadCase(frame, *arch, *run);
+    computeLoadCase(*arch, *run);
     for (int s = 0; s < 2; ++s) {
         const double sigma = s == kRight ? 1.0 : -1.0;
         const VoussoirLoads& v = run->block.loads[s];
@@ -131,8 +128,7 @@ TEST(Combination, JointMomentIsAboutTheMidpoint) {
     set.concentratedCount = 1;
     set.concentratedForces[0] = {10.0, 0.2, 9.0, 0.0};
     run->loadCase.loads[kLeft] = set;
-    RunFrame frame;
-    computeLoadCase(frame, *arch, *run);
+    computeLoadCase(*arch, *run);
     const VoussoirLoads& v = run->block.loads[kRight];
     for (int c = 2; c <= 4; ++c) {
         const double xm = h.jointMid[c][0];
@@ -154,8 +150,7 @@ TEST(Combination, SymmetricCaseOnSymmetricArch) {
     set.concentratedCount = 1;
     set.concentratedForces[0] = {20.0, 1.0, 8.0, 10.0};
     run->loadCase.loads[kLeft] = set;
-    RunFrame frame;
-    computeLoadCase(frame, *arch, *run);
+    computeLoadCase(*arch, *run);
     const VoussoirLoads& r = run->block.loads[kRight];
     const VoussoirLoads& l = run->block.loads[kLeft];
     EXPECT_NE(r.cumulatedLoads[4][kHorizontal], 0.0);
@@ -176,8 +171,7 @@ TEST(Combination, SymmetricCaseOnDissymmetricArch) {
     auto arch = archOf(right, left, 2);
     auto run = caseWith(1.0, 1);
     run->loadCase.coefSelfWeight = 2.0;
-    RunFrame frame;
-    computeLoadCase(frame, *arch, *run);
+    computeLoadCase(*arch, *run);
     const ForceTable& sw = run->subLoads[kRight].selfWeight;
     EXPECT_EQ(run->subLoads[kLeft].selfWeight, sw);
     const VoussoirLoads& l = run->block.loads[kLeft];
@@ -186,42 +180,30 @@ TEST(Combination, SymmetricCaseOnDissymmetricArch) {
 
     // Dissymmetric: the left half-arch weighs its own masonry.
     auto dis = caseWith(1.0, 2);
-    computeLoadCase(frame, *arch, *dis);
+    computeLoadCase(*arch, *dis);
     EXPECT_NEAR(dis->block.loads[kLeft].cumulatedLoads[4][kVertical], -8.0, 1e-12);  // coefficient 1
     EXPECT_NEAR(dis->block.loads[kRight].cumulatedLoads[2][kVertical], -4.0, 1e-12);
 }
 
 TEST(Combination, ZeroDensityStopsWith121WithoutLines) {
     for (double density : {0.0, 1e-11, -1e-10}) {
-        ScratchDir dir;
-        DiagnosticsFrame d(dir);
         const HalfArch h = ring(4, 2, 60.0);
         auto arch = archOf(h, h, 1);
         auto run = caseWith(density, 1);
-        try {
-            computeLoadCase(d.frame, *arch, *run);
-            ADD_FAILURE() << "no error stop for " << density;
-        } catch (const ErrorStop& stop) {
-            EXPECT_EQ(stop.number, 121);
-        }
-        EXPECT_EQ(d.text(), "");
+        const auto stop = catchStop([&] { computeLoadCase(*arch, *run); });
+        EXPECT_EQ(stop.number, 121) << density;
+        EXPECT_EQ(stop.text, "");
     }
 }
 
 // A negative density passes the zero test and stops on the first negative weight.
 TEST(Combination, NegativeDensityStopsWith122) {
-    ScratchDir dir;
-    DiagnosticsFrame d(dir);
     const HalfArch h = ring(4, 2, 60.0);
     auto arch = archOf(h, h, 1);
     auto run = caseWith(-1.0, 1);
-    try {
-        computeLoadCase(d.frame, *arch, *run);
-        ADD_FAILURE() << "no error stop";
-    } catch (const ErrorStop& stop) {
-        EXPECT_EQ(stop.number, 122);
-    }
-    EXPECT_EQ(d.text().substr(0, 39), " POIDS PROPRE NEGATIF AU VOUSSOIR   1\r\n");
+    const auto stop = catchStop([&] { computeLoadCase(*arch, *run); });
+    EXPECT_EQ(stop.number, 122);
+    EXPECT_EQ(stop.text.substr(0, 39), " POIDS PROPRE NEGATIF AU VOUSSOIR   1\r\n");
 }
 
 // The efforts of 2.TMP: per kind sums over each voussoir's sub-voussoirs and
@@ -236,8 +218,7 @@ TEST(Combination, EffortsBlockKindsAndRunningSums) {
     set.concentratedCount = 1;
     set.concentratedForces[0] = {10.0, 2.5, 5.0, 0.0};
     run->loadCase.loads[kLeft] = set;
-    RunFrame frame;
-    computeLoadCase(frame, *arch, *run);
+    computeLoadCase(*arch, *run);
     auto block = std::make_unique<EffortsBlock>();
     makeEffortsBlock(*run, *arch, *block);
     const EffortsTable& co = block->kindEfforts[kRight][kConcentratedKind];

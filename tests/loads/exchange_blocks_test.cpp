@@ -33,8 +33,7 @@ std::unique_ptr<LoadRun> selfWeightOnly(std::int16_t loadSymmetric) {
 }
 
 long writeOneCase(const ScratchDir& dir, LoadRun& run, const ArchData& arch, long& loadCaseBytes) {
-    RunFrame frame;
-    computeLoadCase(frame, arch, run);
+    computeLoadCase(arch, run);
     makeEffortsBlock(run, arch, run.efforts);
     BinaryWriter eight, two;
     createBinaryFile(eight, dir.file("8.TMP"));

@@ -4,7 +4,7 @@
 namespace karvo {
 namespace {
 
-using loadtest::DiagnosticsFrame;
+using karvo::testing::catchStop;
 using loadtest::makeSlab;
 using loadtest::readWholeFile;
 using loadtest::ScratchDir;
@@ -42,9 +42,8 @@ const char* const kTwoCases =
 TEST(LoadInput, TwoCasesInTheirOrder) {
     ScratchDir dir;
     OpenData data(dir, kTwoCases);
-    RunFrame frame;
     auto lc = std::make_unique<LoadCase>();
-    readLoadCase(data.reader, frame, *lc);
+    readLoadCase(data.reader, *lc);
     EXPECT_EQ(lc->title, "CAS 1 - SYMETRIQUE AVEC UN TITRE BIEN TR");
     EXPECT_EQ(lc->coefSelfWeight, 1.35);
     EXPECT_EQ(lc->coefFill, 1.2);
@@ -69,7 +68,7 @@ TEST(LoadInput, TwoCasesInTheirOrder) {
     EXPECT_EQ(lc->loads[kLeft].concentratedForces[1].magnitude, 20.0);
 
     // The next title follows at once: no left set was read.
-    readLoadCase(data.reader, frame, *lc);
+    readLoadCase(data.reader, *lc);
     EXPECT_EQ(lc->title, "CAS 2                                   ");
     EXPECT_EQ(lc->coefFill, 0.0);
     EXPECT_EQ(lc->loadSymmetric, 2);
@@ -86,11 +85,10 @@ TEST(LoadInput, TwoCasesInTheirOrder) {
 TEST(LoadInput, SymmetricCaseCopiesEveryEntry) {
     ScratchDir dir;
     OpenData data(dir, "SYM\n1\n1\n1\n1\n1\n1\n0 1 0 0\n5.\n1.\n9.\n0.\n");
-    RunFrame frame;
     auto lc = std::make_unique<LoadCase>();
     lc->loads[kRight].concentratedForces[3].magnitude = 77.0;
     lc->loads[kLeft].concentratedForces[3].magnitude = 11.0;
-    readLoadCase(data.reader, frame, *lc);
+    readLoadCase(data.reader, *lc);
     EXPECT_EQ(lc->loads[kLeft].concentratedForces[0].magnitude, 5.0);
     EXPECT_EQ(lc->loads[kLeft].concentratedForces[3].magnitude, 77.0);
 }
@@ -108,24 +106,18 @@ TEST(LoadInput, MoreThanFiftyEntriesStopWith103) {
         SCOPED_TRACE(c[0]);
         ScratchDir dir;
         OpenData data(dir, std::string("T\n1\n1\n1\n1\n1\n2\n") + c[0]);
-        DiagnosticsFrame d(dir);
         auto lc = std::make_unique<LoadCase>();
-        try {
-            readLoadCase(data.reader, d.frame, *lc);
-            ADD_FAILURE() << "no error stop";
-        } catch (const ErrorStop& stop) {
-            EXPECT_EQ(stop.number, 103);
-        }
-        EXPECT_EQ(d.text(), c[1]);
+        const auto stop = catchStop([&] { readLoadCase(data.reader, *lc); });
+        EXPECT_EQ(stop.number, 103);
+        EXPECT_EQ(stop.text, c[1]);
     }
     // Exactly 50 is accepted (with entries to read).
     std::string fifty = "T\n1\n1\n1\n1\n1\n1\n0 50 0 0\n";
     for (int i = 0; i < 50; ++i) fifty += "1.\n2.\n9.\n0.\n";
     ScratchDir dir;
     OpenData data(dir, fifty);
-    RunFrame frame;
     auto lc = std::make_unique<LoadCase>();
-    readLoadCase(data.reader, frame, *lc);
+    readLoadCase(data.reader, *lc);
     EXPECT_EQ(lc->loads[kRight].concentratedCount, 50);
 }
 
@@ -134,9 +126,8 @@ TEST(LoadInput, ShortOrBadDataIsAnInputError) {
         SCOPED_TRACE(text);
         ScratchDir dir;
         OpenData data(dir, text);
-        RunFrame frame;
         auto lc = std::make_unique<LoadCase>();
-        EXPECT_THROW(readLoadCase(data.reader, frame, *lc), InputError);
+        EXPECT_THROW(readLoadCase(data.reader, *lc), InputError);
     }
 }
 
@@ -145,7 +136,6 @@ struct PhaseRun {
     explicit PhaseRun(const ScratchDir& dir, const std::string& text) {
         writeWholeFile(dir.file("data.dat"), text);
         openDataFile(geo->reader, dir.file("data.dat"));
-        openTextFile(geo->frame.diagnostics, dir.file("KARVO.TMP"));
         createBinaryFile(geo->loadCaseFile, dir.file("8.TMP"));
         createBinaryFile(geo->effortsFile, dir.file("2.TMP"));
         std::vector<double> xs = {0.0, 0.01};
@@ -155,7 +145,6 @@ struct PhaseRun {
     }
     void close() {
         closeDataFile(geo->reader);
-        closeTextFile(geo->frame.diagnostics);
         closeBinaryFile(geo->loadCaseFile);
         closeBinaryFile(geo->effortsFile);
     }
@@ -173,8 +162,7 @@ TEST(LoadPhase, NoLoadCase) {
     EXPECT_EQ(readWholeFile(dir.file("8.TMP")).size(), 0u);
     EXPECT_EQ(readWholeFile(dir.file("2.TMP")).size(), 0u);
     RunHeader header;
-    p.geo->frame.pageNumber = 4;
-    makeRunHeader(*p.geo, *p.run, header);
+    completeRunHeader(p.geo->arch, 4, p.run->loadCaseCount, header);
     EXPECT_EQ(header.loadCaseCount, 0);
     EXPECT_EQ(header.pageNumber, 4);
     EXPECT_EQ(header.jointCountRight, 12);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "loads/loadcase.h"
+#include "tests/errorstop.h"
 
 namespace karvo::loadtest {
 
@@ -98,19 +99,5 @@ inline void writeWholeFile(const std::string& name, const std::string& text) {
     std::ofstream out(name, std::ios::binary);
     out << text;
 }
-
-// A frame whose diagnostics go to a scratch file.
-struct DiagnosticsFrame {
-    explicit DiagnosticsFrame(const ScratchDir& dir) : name(dir.file("KARVO.TMP")) {
-        openTextFile(frame.diagnostics, name);
-    }
-    // Closes the file and returns what was written to it.
-    std::string text() {
-        closeTextFile(frame.diagnostics);
-        return readWholeFile(name);
-    }
-    RunFrame frame;
-    std::string name;
-};
 
 }  // namespace karvo::loadtest

@@ -4,16 +4,15 @@
 namespace karvo {
 namespace {
 
-using loadtest::DiagnosticsFrame;
+using karvo::testing::catchStop;
 using loadtest::makeHalfArch;
 using loadtest::Point;
 using loadtest::ScratchDir;
 
 TEST(SelfWeight, RectangleOfDensityTwo) {
     const HalfArch h = makeHalfArch({{0, 1}, {1, 1}}, {{0, 0}, {1, 0}}, 2, 1);
-    RunFrame frame;
     ForceTable t{};
-    computeSelfWeight(frame, 2.0, h, t);
+    computeSelfWeight(2.0, h, t);
     EXPECT_DOUBLE_EQ(t[0][kVertical], 2.0);
     EXPECT_DOUBLE_EQ(t[0][kMoment], 1.0);  // centroid at abscissa 0.5
     EXPECT_EQ(t[0][kHorizontal], 0.0);
@@ -26,25 +25,18 @@ TEST(SelfWeight, TrapezoidAwayFromTheOrigin) {
     // Extrados (2, 3) -> (4, 2), intrados (2, 0) -> (4, 0): area 5,
     // first moment about x = 0: integral of x (3 - (x - 2) / 2) dx over 2..4 = 44/3.
     const HalfArch h = makeHalfArch({{2, 3}, {4, 2}}, {{2, 0}, {4, 0}}, 2, 1);
-    RunFrame frame;
     ForceTable t{};
-    computeSelfWeight(frame, 1.5, h, t);
+    computeSelfWeight(1.5, h, t);
     EXPECT_NEAR(t[0][kVertical], 1.5 * 5.0, 1e-13);
     EXPECT_NEAR(t[0][kMoment], 1.5 * 44.0 / 3.0, 1e-13);
 }
 
 TEST(SelfWeight, NegativeWeightStopsWith122) {
-    ScratchDir dir;
-    DiagnosticsFrame d(dir);
     const HalfArch h = makeHalfArch({{0, 1}, {1, 1}, {2, 1}}, {{0, 0}, {1, 0}, {2, 0}}, 3, 1);
     ForceTable t{};
-    try {
-        computeSelfWeight(d.frame, -1.0, h, t);
-        FAIL() << "no error stop";
-    } catch (const ErrorStop& stop) {
-        EXPECT_EQ(stop.number, 122);
-    }
-    EXPECT_EQ(d.text(), " POIDS PROPRE NEGATIF AU VOUSSOIR   1\r\n VALEUR -.100D+01\r\n");
+    const auto stop = catchStop([&] { computeSelfWeight(-1.0, h, t); });
+    EXPECT_EQ(stop.number, 122);
+    EXPECT_EQ(stop.text, " POIDS PROPRE NEGATIF AU VOUSSOIR   1\r\n VALEUR -.100D+01\r\n");
 }
 
 // Extrados E1 (0, 1), E2 (2, 1), E3 (4, 2); the intrados plays no part in the fill.
@@ -98,16 +90,10 @@ TEST(Fill, SurfaceAtExtradosLevelPassesBelowStopsWith128) {
     computeFill(h, oneZone({0.0, 4.0, 2.0, 1.0, 0.3}), t);
     EXPECT_DOUBLE_EQ(t[1][kVertical], 1.0);
 
-    ScratchDir dir;
-    DiagnosticsFrame d(dir);
     ForceTable u{};
-    try {
-        computeFill(h, oneZone({0.0, 4.0, 1.999, 1.0, 0.3}), u);
-        FAIL() << "no error stop";
-    } catch (const ErrorStop& stop) {
-        EXPECT_EQ(stop.number, 128);
-    }
-    EXPECT_EQ(d.text(), "");
+    const auto stop = catchStop([&] { computeFill(h, oneZone({0.0, 4.0, 1.999, 1.0, 0.3}), u); });
+    EXPECT_EQ(stop.number, 128);
+    EXPECT_EQ(stop.text, "");
 }
 
 // A zone that starts on a vertical extrados segment rests on its upper end.

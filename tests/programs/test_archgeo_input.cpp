@@ -77,6 +77,44 @@ TEST(ArchgeoInput, CapacitiesStopWithError103AndNameTheLimit) {
     }
 }
 
+// A type code that its list does not know is read with as many values as the
+// piece read just before it (none for the first piece of the file), so the
+// rest of the file stays in step and the piece itself is named by error 103.
+TEST(ArchgeoInput, TypeCodesOutsideTheirListAreReadLikeThePieceBeforeThenStopWith103) {
+    const std::string circle = "1\n10 0\n0.\n0.\n5.\n0.\n45.\n";
+    const std::string extrados = "1\n0.\n0.\n5.6\n0.\n90.\n";
+    const std::string strengths = "1 1 0\n1000. 1 200 0. 0.\n1\n2.\n";
+    struct Case {
+        std::string data;
+        std::string line;
+    };
+    const Case cases[] = {
+        // Type 9 (an extrados type) after a circle: five reads, not two.
+        {kHeader + "1 2 1 1 1\n" + circle + "9\n5 0\n1.\n1.\n1.\n1.\n1.\n" + extrados + strengths,
+         " LIMITE DU PROGRAMME DEPASSEE: TYPE 9 DE LA COURBE INTRADOS 2 A DROITE (TYPES 1 A 8)\r\n"},
+        // First piece of the file: no parameter read.
+        {kHeader + "1 1 1 1 1\n20\n10 0\n" + extrados + strengths,
+         " LIMITE DU PROGRAMME DEPASSEE: TYPE 20 DE LA COURBE INTRADOS 1 A DROITE (TYPES 1 A 8)\r\n"},
+        // On the extrados, after the intrados circle: five reads.
+        {kHeader + "1 1 1 1 1\n" + circle + "14\n0.\n0.\n5.6\n0.\n90.\n" + strengths,
+         " LIMITE DU PROGRAMME DEPASSEE: TYPE 14 DE LA COURBE EXTRADOS 1 A DROITE (TYPES 1 A 13)\r\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        ProgramRun run = runArchgeo(dir, c.data);
+        EXPECT_EQ(run.code, 1) << c.line << run.console;
+        EXPECT_EQ(run.diagnostics, c.line + " ERREUR NUMERO 103\r\n");
+    }
+    // A value of such a piece that is not a number names the piece and its type.
+    ScratchDir dir;
+    ProgramRun run = runArchgeo(dir, kHeader + "1 2 1 1 1\n" + circle + "9\n5 0\n1.\n1.\nabc\n");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.console.find("bridge.dat:17: expected a real for parameter 3 of intrados piece 2 of the right "
+                               "half-arch (type 9 is not an intrados type), found 'abc'"),
+              std::string::npos)
+        << run.console;
+}
+
 TEST(ArchgeoInput, MissingFileNameIsAskedOnTheConsole) {
     ScratchDir dir;
     dir.write("bridge.dat", kHeader + "1 51 1 1 1\n");

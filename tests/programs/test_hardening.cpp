@@ -22,6 +22,7 @@
 #include "geometry/geometrylisting.h"
 #include "geometry/halfarch.h"
 #include "loads/loadcase.h"
+#include "tests/errorstop.h"
 #include "tests/tempdir.h"
 
 using karvo::testing::programPath;
@@ -218,21 +219,16 @@ TEST(Hardening, ArchgeoStopsWithError130OnLoadsThatOverflow) {
 }
 
 TEST(Hardening, GeometryHoldingANonFiniteValueStopsWithError129) {
-    ScratchDir dir;
-    auto run = std::make_unique<karvo::GeoRun>();
-    ASSERT_TRUE(karvo::openTextFile(run->frame.diagnostics, karvo::kDiagnosticsFileName));
-    karvo::checkGeometryFinite(*run);  // all zeros: finite
-    run->arch.halfArch[karvo::kLeft].jointThickness[7] = kNaN;
-    int number = 0;
-    try {
-        karvo::checkGeometryFinite(*run);
-    } catch (const karvo::ErrorStop& stop) {
-        number = stop.number;
-    }
-    karvo::closeTextFile(run->frame.diagnostics);
-    EXPECT_EQ(number, 129);
+    auto arch = std::make_unique<karvo::ArchData>();
+    auto geometry = std::make_unique<karvo::GeometryFile>();
+    karvo::fillGeometryFile(*arch, *geometry);
+    EXPECT_EQ(karvo::testing::catchStop([&] { karvo::checkGeometryFinite(*geometry); }).number, 0);  // all zeros
+    arch->halfArch[karvo::kLeft].jointThickness[7] = kNaN;
+    karvo::fillGeometryFile(*arch, *geometry);
+    const auto stop = karvo::testing::catchStop([&] { karvo::checkGeometryFinite(*geometry); });
+    EXPECT_EQ(stop.number, 129);
     // 9.TMP: 9 integers and the coefficient, then per joint 10 reals, the left thickness second.
-    EXPECT_EQ(dir.read("KARVO.TMP"),
+    EXPECT_EQ(stop.text,
               " LA GEOMETRIE CALCULEE CONTIENT UNE VALEUR INFINIE OU INDETERMINEE\r\n"
               " (REEL NUMERO    73 DU FICHIER 9.TMP) : DONNEES DEGENEREES OU TROP GRANDES\r\n");
 }
@@ -290,16 +286,16 @@ TEST(Hardening, SearchesStoppedAtTheResolutionOfTheNumbersAreCounted) {
         a.voussoirs = 20;
         auto run = karvo::test::quietRun();
         karvo::test::buildCircularArch(*run, a);
-        karvo::GeometryFile& g = run->geometry;
+        karvo::GeometryFile& g = run->model.geometry;
         for (int j = 0; j < 21; ++j) {
             g.jointMid[karvo::kRight][j][1] += lift;
             g.jointPoints[karvo::kRight][j][1] += lift;
             g.jointPoints[karvo::kRight][j][3] += lift;
         }
-        run->crown = karvo::crownData(g);
+        run->model.crown = karvo::crownData(g);
         karvo::analyseSymmetric(*run);
-        EXPECT_EQ(run->searchCapsReached > 0, lift > 0) << run->searchCapsReached;
-        EXPECT_TRUE(std::isfinite(run->results.fm));
+        EXPECT_EQ(run->work.searchCapsReached > 0, lift > 0) << run->work.searchCapsReached;
+        EXPECT_TRUE(std::isfinite(run->work.results.fm));
     }
 }
 

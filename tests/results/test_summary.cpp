@@ -261,6 +261,67 @@ TEST(SymmetricSummary, TractionPartsOnlyUpToFmOne) {
     }
 }
 
+// Third part: each of HMIN and HMAX closes with a line of two blanks of its
+// own, which follows the row's own line when the line is detailed and the
+// sentence (or nothing) when it is not.
+struct CompressionRowsCase {
+    const char* name;
+    bool hminDetailed;
+    std::int16_t hminStatus;
+    bool hmaxDetailed;
+    std::int16_t hmaxStatus;
+    std::vector<std::string> expected;  // row names, sentences and "  " lines
+};
+
+void PrintTo(const CompressionRowsCase& c, std::ostream* os) { *os << c.name; }
+
+class CompressionRows : public ::testing::TestWithParam<CompressionRowsCase> {};
+
+TEST_P(CompressionRows, HminAndHmaxEachEndWithTheirOwnLineOfTwoBlanks) {
+    const CompressionRowsCase& c = GetParam();
+    Scratch scratch;
+    auto run = reportRun();
+    run->results = symmetricRecord(2.0);
+    run->results.hminStatus = c.hminStatus;
+    run->results.hmaxStatus = c.hmaxStatus;
+    auto& s = run->report.slots;
+    const LineDetailResult line = detailWithPossiblyWeakJoints();
+    fillSummarySlot(s[5], "ZMAX", kBlankName, line);
+    fillSummarySlot(s[6], "ZMIN", kBlankName, line);
+    if (c.hminDetailed) fillSummarySlot(s[7], "HMIN", kBlankName, line);
+    if (c.hmaxDetailed) fillSummarySlot(s[8], "HMAX", kBlankName, line);
+    fillSummarySlot(s[9], "OPTI", "MALE", line);
+    printSymmetricSummary(*run);
+    const auto lines = listingLines(*run);
+    const int third = findText(lines, "TROISIEME PARTIE");
+    const int fourth = findText(lines, "QUATRIEME PARTIE");
+    ASSERT_GE(third, 0);
+    ASSERT_GT(fourth, third + 10);
+    // Title, dashes, empty line, two column lines, two empty lines; the
+    // fourth part follows after three empty lines (same page at 58 lines).
+    std::vector<std::string> rows;
+    for (int i = third + 7; i < fourth - 3; ++i) {
+        const std::string& l = lines[static_cast<std::size_t>(i)];
+        rows.push_back(l.rfind(" LA LIGNE", 0) == 0 || l == "  " ? l : l.substr(0, 10));
+    }
+    EXPECT_EQ(rows, c.expected);
+    for (int i = fourth - 3; i < fourth; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SymmetricSummary, CompressionRows,
+    ::testing::Values(
+        CompressionRowsCase{"BothDetailed", true, 0, true, 0,
+                            {" ZMAX*    ", "  ", " ZMIN*    ", "  ", " HMIN*    ", "  ", "  ", " HMAX*    ", "  ", "  "}},
+        CompressionRowsCase{"HminIsZmaxHmaxDetailed", false, 1, true, 0,
+                            {" ZMAX*    ", "  ", " ZMIN*    ", "  ", " LA LIGNE HMIN EST LA LIGNE ZMAX*    ", "  ",
+                             " HMAX*    ", "  ", "  "}},
+        CompressionRowsCase{"HminDetailedHmaxIsZmin", true, 0, false, 1,
+                            {" ZMAX*    ", "  ", " ZMIN*    ", "  ", " HMIN*    ", "  ", "  ",
+                             " LA LIGNE HMAX EST LA LIGNE ZMIN*    ", "  "}},
+        CompressionRowsCase{"NeitherDetailedNoSentence", false, 2, false, 0,
+                            {" ZMAX*    ", "  ", " ZMIN*    ", "  ", "  ", "  "}}));
+
 // --- the general recap -----------------------------------------------------------
 
 std::string recapColumns() {
@@ -307,6 +368,28 @@ TEST(Recap, HeaderAndRowsOfBothKinds) {
         recapRow(7, {"    .2000D+01", "     .500D+02", "     .866D+02"}),
         recapRow(8, {"    .2000D+01", "     .000D+00", "     .800D+02", "    -.354D+02", "     .354D+02"})};
     EXPECT_EQ(lines, expected);
+}
+
+// A symmetric line has a vertical thrust and inclinations that come out as
+// zeros of either sign; a zero is not negative and prints without a minus.
+TEST(Recap, ZerosOfEitherSignPrintUnsignedInTheRecapAndTheSummary) {
+    Scratch scratch;
+    auto run = reportRun();
+    run->caseNumber = 7;
+    run->results = symmetricRecord(0.5);
+    LineDetailResult line = detailWithPossiblyWeakJoints();
+    line.reactions = {100.0, -0.0, 9.25, -0.0, 0, 0, 0, 0};
+    fillSummarySlot(run->report.slots[9], "OPTI", "MALE", line);
+    writeRecapRowSymmetric(*run);  // HR = 100 sin(-0) = -0
+    printSymmetricSummary(*run);
+    const auto recap = recapLines(*run);
+    ASSERT_EQ(recap.size(), 1u);
+    EXPECT_EQ(recap[0], recapRow(7, {"    .5000D+00", "     .000D+00", "     .100D+03"}));
+    const auto lines = listingLines(*run);
+    const int at = findText(lines, " OPTIMALE ", findText(lines, "DEUXIEME PARTIE"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(lines[static_cast<std::size_t>(at)],
+              " OPTIMALE        .10000D+03   .00000D+00   .92500D+01   .00000D+00  ");
 }
 
 TEST(Recap, SixtySymmetricCasesRepeatTheHeaderOnceBeforeTheFiftiethRow) {

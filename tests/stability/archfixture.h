@@ -7,9 +7,18 @@
 #include <memory>
 #include <vector>
 
-#include "stability/thrustline.h"
+#include "stability/analysis.h"
 
 namespace karvo::test {
+
+// An arch model, a load case and the work of its analysis, owned together;
+// converts to the view the stability functions take.
+struct ArchCase {
+    ArchModel model;
+    LoadCaseBlock loadCase;
+    CaseWork work;
+    operator CaseAnalysis() { return {model, loadCase, work}; }
+};
 
 struct CircularArch {
     double radius = 10.0;        // radius of the middle line
@@ -35,9 +44,9 @@ inline double halfArchWeight(const CircularArch& a) {
     return a.density * angle / 2 * (re * re - ri * ri);
 }
 
-// Fills run.geometry and run.loadCase (both halves the same, symmetric flags).
-inline void buildCircularArch(StabilityRun& run, const CircularArch& a) {
-    GeometryFile& g = run.geometry;
+// Fills run.model.geometry and run.loadCase (both halves the same, symmetric flags).
+inline void buildCircularArch(ArchCase& run, const CircularArch& a) {
+    GeometryFile& g = run.model.geometry;
     g = GeometryFile{};
     const int nj = a.voussoirs + 1;
     const double re = a.radius + a.thickness / 2, ri = a.radius - a.thickness / 2;
@@ -88,14 +97,13 @@ inline void buildCircularArch(StabilityRun& run, const CircularArch& a) {
             l.jointEfforts[c - 1] = {nx * hs - ny * vs, -sigma * (nx * vs + ny * hs), hs * ym + vs * xm - ms};
         }
     }
-    run.crown = crownData(g);
-    setStartupConstants(run.constants);
+    run.model.crown = crownData(g);
+    setStartupConstants(run.model.constants);
 }
 
-inline std::unique_ptr<StabilityRun> quietRun() {
-    auto run = std::make_unique<StabilityRun>();
-    run->showProgress = false;
-    setStartupConstants(run->constants);
+inline std::unique_ptr<ArchCase> quietRun() {
+    auto run = std::make_unique<ArchCase>();
+    setStartupConstants(run->model.constants);
     return run;
 }
 

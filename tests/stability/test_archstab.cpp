@@ -22,11 +22,11 @@ namespace {
 void writeRun(const test::CircularArch& arch, const std::vector<double>& factors, double extraLoad = 0) {
     auto run = test::quietRun();
     test::buildCircularArch(*run, arch);
-    writeGeometryFile(run->geometry, "9.TMP");
+    writeGeometryFile(run->model.geometry, "9.TMP");
     RunHeader header;
     header.loadCaseCount = static_cast<std::int16_t>(factors.size());
-    header.jointCountRight = run->geometry.jointCount[kRight];
-    header.jointCountLeft = run->geometry.jointCount[kLeft];
+    header.jointCountRight = run->model.geometry.jointCount[kRight];
+    header.jointCountLeft = run->model.geometry.jointCount[kLeft];
     BinaryWriter h;
     createBinaryFile(h, "3.TMP");
     writeRunHeader(h, header);
@@ -93,9 +93,9 @@ TEST(Archstab, LowerZoneThickerThanTheJointStopsWith201) {
     test::buildCircularArch(*run, arch);
     writeRun(arch, {1.0});
     // Same run with one joint whose lower zone is thicker than the joint.
-    run->geometry.lowerZoneThickness[kRight][5] = 2.0;
-    run->geometry.lowerZoneStrength[kRight][5] = 10.0;
-    writeGeometryFile(run->geometry, "9.TMP");
+    run->model.geometry.lowerZoneThickness[kRight][5] = 2.0;
+    run->model.geometry.lowerZoneStrength[kRight][5] = 10.0;
+    writeGeometryFile(run->model.geometry, "9.TMP");
     EXPECT_EQ(runArchstab(), 1);
     const std::string diagnostics = fileText("KARVO.TMP");
     EXPECT_NE(diagnostics.find(" ERREUR NUMERO 201"), std::string::npos) << diagnostics;
@@ -173,7 +173,7 @@ namespace {
 
 // The analysis is chosen per case: a symmetric arch under a load case that is
 // not symmetric, or an arch declared dissymmetric, goes to the dissymmetric
-// analysis, which leaves the symmetric fields as the earlier case left them.
+// analysis, which leaves the symmetric fields of its record empty.
 TEST(Archstab, SymmetricAnalysisOnlyForSymmetricArchLoadsAndStrengths) {
     struct Row {
         std::int16_t archSymmetry, loadSymmetric, strengthSymmetry;
@@ -187,10 +187,10 @@ TEST(Archstab, SymmetricAnalysisOnlyForSymmetricArchLoadsAndStrengths) {
         arch.strength = 500;
         auto run = test::quietRun();
         test::buildCircularArch(*run, arch);
-        run->geometry.archSymmetry = row.archSymmetry;
-        run->geometry.strengthSymmetry = row.strengthSymmetry;
-        run->geometry.strengthSymmetryAgain = row.strengthSymmetry;
-        writeGeometryFile(run->geometry, "9.TMP");
+        run->model.geometry.archSymmetry = row.archSymmetry;
+        run->model.geometry.strengthSymmetry = row.strengthSymmetry;
+        run->model.geometry.strengthSymmetryAgain = row.strengthSymmetry;
+        writeGeometryFile(run->model.geometry, "9.TMP");
         RunHeader header;
         header.loadCaseCount = 2;
         header.archSymmetry = row.archSymmetry;
@@ -220,11 +220,13 @@ TEST(Archstab, SymmetricAnalysisOnlyForSymmetricArchLoadsAndStrengths) {
         readCaseResults(in, first);
         readCaseResults(in, second);
         closeBinaryFile(in);
-        const bool sameDirectLines = first.directLines == second.directLines;
+        // The direct lines are written by the symmetric analysis only; every
+        // case starts from a cleared record.
+        const bool directLinesWritten = second.directLines != decltype(second.directLines){};
         if (row.archSymmetry == 1 && row.strengthSymmetry == 1) {
             EXPECT_EQ(first.phaseReached, 3);
         }
-        EXPECT_EQ(sameDirectLines, !row.symmetric)
+        EXPECT_EQ(directLinesWritten, row.symmetric)
             << row.archSymmetry << " " << row.loadSymmetric << " " << row.strengthSymmetry;
     }
 }
@@ -278,20 +280,21 @@ TEST(Archstab, TractionDomainAgreesWithTheJointEfforts) {
                   0);
         ASSERT_EQ(runArchstab(), 0);
         auto run = test::quietRun();
-        readGeometryFile(run->geometry, "9.TMP");
-        readRunHeader(run->header, false, "3.TMP");
-        run->crown = crownData(run->geometry);
+        readGeometryFile(run->model.geometry, "9.TMP");
+        RunHeader header;
+        readRunHeader(header, false, "3.TMP");
+        run->model.crown = crownData(run->model.geometry);
         BinaryReader loads, results;
         openBinaryFile(loads, "8.TMP");
         openBinaryFile(results, "1.TMP");
-        const GeometryFile& g = run->geometry;
+        const GeometryFile& g = run->model.geometry;
         const int nj = g.jointCount[kRight];
-        const CrownData& c = run->crown;
-        for (int n = 0; n < run->header.loadCaseCount; ++n) {
+        const CrownData& c = run->model.crown;
+        for (int n = 0; n < header.loadCaseCount; ++n) {
             readLoadCaseBlock(loads, run->loadCase);
             ResultsFile r;
             readCaseResults(results, r);
-            if (g.archSymmetry != 1 || g.strengthSymmetryAgain != 1 || run->loadCase.loadSymmetric != 1) continue;
+            if (!useSymmetricAnalysis(g, run->loadCase)) continue;
             const VoussoirLoads& l = run->loadCase.loads[kRight];
             // Worst margin 1 - |rho| over the joints (-1 when a joint is not compressed).
             auto margin = [&](double Z, double H) {

@@ -37,7 +37,7 @@ TEST(RuptureCoefficient, AdmissibleZoneLinesAreAdmissible) {
     a.strength = 130;
     test::buildCircularArch(*run, a);
     analyseSymmetric(*run);
-    const ResultsFile& r = run->results;
+    const ResultsFile& r = run->work.results;
     ASSERT_GT(r.fm, 1.5);
     ASSERT_LT(r.fm, 20);
     EXPECT_NEAR(evaluateLine(*run, 61, r.optimalLineSym[2], r.optimalLineSym[1], LineMode::search), 1 / r.fm,
@@ -71,12 +71,12 @@ TEST(RuptureCoefficient, StrengthScalesFm) {
         auto run = test::quietRun();
         test::buildCircularArch(*run, a);
         analyseSymmetric(*run);
-        fm[i] = run->results.fm;
+        fm[i] = run->work.results.fm;
         if (fm[i] > 1) {
-            EXPECT_GT(run->results.compressionLines[0][0], 0);
+            EXPECT_GT(run->work.results.compressionLines[0][0], 0);
         } else {
-            EXPECT_EQ(run->results.compressionLines[0][0], 0);
-            EXPECT_EQ(run->results.hminStatus, 0);
+            EXPECT_EQ(run->work.results.compressionLines[0][0], 0);
+            EXPECT_EQ(run->work.results.hminStatus, 0);
         }
     }
     EXPECT_GT(fm[0], 1);
@@ -90,10 +90,10 @@ TEST(RestrictToCompressive, LowersTheTopToWhereTheMinimumThrustReachesHc) {
     a.thickness = 1.5;
     test::buildCircularArch(*run, a);
     loadMoments(*run);
-    double ztop = run->crown.Zext, zbottom = run->crown.Zint;
+    double ztop = run->model.crown.Zext, zbottom = run->model.crown.Zint;
     double zmid = (ztop + zbottom) / 2;
     const double hcTarget = thrustBounds(*run, zmid).hmin;
-    run->results.minCompressiveThrust = hcTarget;
+    run->work.results.minCompressiveThrust = hcTarget;
     double zhi = ztop;
     restrictToCompressive(*run, zbottom, zhi);
     EXPECT_LT(zhi, ztop);
@@ -125,12 +125,12 @@ TEST(RestrictToCompressive, MinimumThrustBelowHcEverywhereKeepsTheCompressiveLin
         auto run = test::quietRun();
         test::buildCircularArch(*run, a);
         analyseSymmetric(*run);
-        fm[i] = run->results.fm;
+        fm[i] = run->work.results.fm;
         if (i == 1) {
-            EXPECT_EQ(run->results.compressivityCase, 0);
-            EXPECT_LT(run->domainHmin, 0);
-            EXPECT_GT(run->Zhi, run->Zlo);
-            EXPECT_GE(run->results.optimalLineSym[2], 0);
+            EXPECT_EQ(run->work.results.compressivityCase, 0);
+            EXPECT_LT(run->work.domainHmin, 0);
+            EXPECT_GT(run->work.Zhi, run->work.Zlo);
+            EXPECT_GE(run->work.results.optimalLineSym[2], 0);
         }
     }
     EXPECT_GT(fm[1], 0.3 * fm[0]);
@@ -159,13 +159,13 @@ TEST(RuptureCoefficient, NoLineOfTheDomainBeatsTheOptimalLine) {
         a.strength = 100;
         test::buildCircularArch(*run, a);
         analyseSymmetric(*run);
-        const ResultsFile& r = run->results;
+        const ResultsFile& r = run->work.results;
         ASSERT_GT(r.fm, 0);
         const double zmax = r.tractionLines[0][0], zmin = r.tractionLines[1][0];
         double best = 1e300;
         for (int i = 0; i <= 120; ++i) {
             double Z = zmin + (zmax - zmin) * i / 120;
-            const double rho = 2 * (run->crown.zmid - Z) / run->crown.t0;
+            const double rho = 2 * (run->model.crown.zmid - Z) / run->model.crown.t0;
             const ThrustBounds b = thrustBounds(*run, Z);
             const double lo = std::max(b.hmin, r.minCompressiveThrust);
             const double hi = b.hmax;
@@ -190,10 +190,10 @@ TEST(RuptureCoefficient, UnboundedMaximumThrust) {
     a.strength = 100;
     test::buildCircularArch(*run, a);
     analyseSymmetric(*run);
-    const ResultsFile& r = run->results;
+    const ResultsFile& r = run->work.results;
     EXPECT_EQ(r.tractionLines[1][3], 1e20);
     EXPECT_EQ(r.tractionLineFlags[1][1], 1);
-    EXPECT_EQ(run->domainHmax, 1e20);
+    EXPECT_EQ(run->work.domainHmax, 1e20);
     EXPECT_GT(r.fm, 1);
     EXPECT_LT(r.optimalLineSym[2], 1e6);
     EXPECT_NEAR(evaluateLine(*run, 21, r.optimalLineSym[2], r.optimalLineSym[1], LineMode::search), 1 / r.fm, 1e-12);

@@ -20,10 +20,10 @@ struct Position {
 };
 
 // leftCount left positions, then the crown, then the right positions.
-void setSequence(StabilityRun& run, int leftJoints, const std::vector<Position>& positions) {
-    run.geometry.jointCount[kLeft] = static_cast<std::int16_t>(leftJoints);
-    run.geometry.jointCount[kRight] = static_cast<std::int16_t>(positions.size() + 2 - leftJoints);
-    DissymmetricWork& w = run.dissym;
+void setSequence(test::ArchCase& run, int leftJoints, const std::vector<Position>& positions) {
+    run.model.geometry.jointCount[kLeft] = static_cast<std::int16_t>(leftJoints);
+    run.model.geometry.jointCount[kRight] = static_cast<std::int16_t>(positions.size() + 2 - leftJoints);
+    DissymmetricWork& w = run.work.dissym;
     w.positions = static_cast<int>(positions.size()) + 1;
     int p = 0;
     for (std::size_t k = 0; k < positions.size(); ++k, ++p) {
@@ -79,7 +79,7 @@ TEST(DissymmetricBounds, PairsCollinearWithTheCrownPoint) {
         SCOPED_TRACE(c.what);
         auto run = quietRun();
         setSequence(*run, c.leftJoints, c.positions);
-        const DissymmetricBounds b = dissymmetricBounds(*run, Z);
+        const DissymmetricBounds b = dissymmetricBounds(run->model, run->work.dissym, Z);
         EXPECT_EQ(b.hmin, c.hmin);
         EXPECT_DOUBLE_EQ(b.vmin, c.vmin);
         EXPECT_EQ(b.lowerCategory, c.lower);
@@ -100,11 +100,11 @@ TEST(DissymmetricBounds, TwoSpringingsAloneAndNoUpperCandidate) {
     a.openingDegrees = 60;
     buildCircularArch(*run, a);
     dissymmetricLoadMoments(*run);
-    const double z = run->crown.zmid;
+    const double z = run->model.crown.zmid;
     const double W = run->loadCase.loads[kRight].appliedLoads[0][1];
     const double xg = run->loadCase.loads[kRight].appliedLoads[0][2] / W;
-    const auto& springing = run->geometry.jointPoints[kRight][1];  // xe, ye, xi, yi
-    DissymmetricBounds b = dissymmetricBounds(*run, z);
+    const auto& springing = run->model.geometry.jointPoints[kRight][1];  // xe, ye, xi, yi
+    DissymmetricBounds b = dissymmetricBounds(run->model, run->work.dissym, z);
     EXPECT_EQ(b.lowerCategory, 1);
     EXPECT_NEAR(b.hmin, W * (springing[2] - xg) / (z - springing[3]), 1e-12 * b.hmin);
     EXPECT_NEAR(b.vmin, 0.0, 1e-12);
@@ -118,11 +118,11 @@ TEST(DissymmetricBounds, TwoSpringingsAloneAndNoUpperCandidate) {
     for (int side = 0; side < 2; ++side) {
         auto& row = run->loadCase.loads[side].appliedLoads[0];
         row[0] += 30.0;
-        row[2] += 30.0 * run->crown.Zext;
+        row[2] += 30.0 * run->model.crown.Zext;
         resolveLoads(*run, Side(side));
     }
     dissymmetricLoadMoments(*run);
-    b = dissymmetricBounds(*run, z);
+    b = dissymmetricBounds(run->model, run->work.dissym, z);
     EXPECT_EQ(b.hmax, 1e20);
     EXPECT_EQ(b.vmax, 0.0);
     EXPECT_EQ(b.upperCategory, 4);
@@ -135,14 +135,14 @@ TEST(DissymmetricBounds, TwoSpringingsAloneAndNoUpperCandidate) {
 struct Interval {
     double lo = -1e300, hi = 1e300;
 };
-Interval insideInterval(StabilityRun& run, double z, double H) {
+Interval insideInterval(test::ArchCase& run, double z, double H) {
     const double Zc = z;
     Interval r;
     for (int side = 0; side < 2; ++side) {
-        for (int e = 1; e < run.geometry.jointCount[side]; ++e) {
+        for (int e = 1; e < run.model.geometry.jointCount[side]; ++e) {
             // M and N are linear in V: f(V) = f0 + V f1.
-            const JointForces f0 = jointForces(run.geometry, run.loadCase.loads[side], Side(side), e, H, 0.0, Zc);
-            const JointForces f1 = jointForces(run.geometry, run.loadCase.loads[side], Side(side), e, H, 1.0, Zc);
+            const JointForces f0 = jointForces(run.model.geometry, run.loadCase.loads[side], Side(side), e, H, 0.0, Zc);
+            const JointForces f1 = jointForces(run.model.geometry, run.loadCase.loads[side], Side(side), e, H, 1.0, Zc);
             const double n0 = f0.N, n1 = f1.N - f0.N, m0 = f0.M, m1 = f1.M - f0.M, t = f0.t;
             // 2M - N t <= 0 and -2M - N t <= 0.
             for (const double sign : {1.0, -1.0}) {
@@ -169,11 +169,11 @@ TEST(DissymmetricBounds, BoundsAreTheExtremeThrustsOfLinesInsideEveryJoint) {
     addOneSidedLoad(*run, a, kRight, 8, 4.0);
     addOneSidedLoad(*run, a, kLeft, 15, 1.0, 1.5);
     dissymmetricLoadMoments(*run);
-    const CrownData& c = run->crown;
+    const CrownData& c = run->model.crown;
     int checked = 0;
     for (const double f : {0.1, 0.3, 0.5, 0.7}) {
         const double z = c.Zext - f * c.t0;
-        const DissymmetricBounds b = dissymmetricBounds(*run, z);
+        const DissymmetricBounds b = dissymmetricBounds(run->model, run->work.dissym, z);
         SCOPED_TRACE(z);
         ASSERT_LE(b.hmin, b.hmax);
         ASSERT_LT(b.hmax, 1e9);

@@ -8,8 +8,8 @@ namespace karvo::test {
 
 // Recomputes the cumulated loads and the joint efforts of one half-arch from
 // its applied loads, as the load computation does.
-inline void resolveLoads(StabilityRun& run, Side side) {
-    const GeometryFile& g = run.geometry;
+inline void resolveLoads(ArchCase& run, Side side) {
+    const GeometryFile& g = run.model.geometry;
     VoussoirLoads& l = run.loadCase.loads[side];
     const double sigma = side == kRight ? 1.0 : -1.0;
     double hs = 0, vs = 0, ms = 0;
@@ -28,7 +28,7 @@ inline void resolveLoads(StabilityRun& run, Side side) {
 // applied at the extrados at the voussoir's middle angle: vertical component
 // downwards positive, horizontal component positive away from the crown.
 // The case becomes a dissymmetric load.
-inline void addOneSidedLoad(StabilityRun& run, const CircularArch& a, Side side, int voussoir, double force,
+inline void addOneSidedLoad(ArchCase& run, const CircularArch& a, Side side, int voussoir, double force,
                             double horizontal = 0.0) {
     const double re = a.radius + a.thickness / 2;
     const double step = a.openingDegrees * kPi / 180 / a.voussoirs;

@@ -21,17 +21,17 @@ struct Interval {
 
 // N, M and t of every joint but the crown as linear functions of V.
 template <class Visit>
-void forEachJoint(StabilityRun& run, double z, double H, Visit visit) {
+void forEachJoint(test::ArchCase& run, double z, double H, Visit visit) {
     for (int side = 0; side < 2; ++side) {
-        for (int e = 1; e < run.geometry.jointCount[side]; ++e) {
-            const JointForces f0 = jointForces(run.geometry, run.loadCase.loads[side], Side(side), e, H, 0.0, z);
-            const JointForces f1 = jointForces(run.geometry, run.loadCase.loads[side], Side(side), e, H, 1.0, z);
+        for (int e = 1; e < run.model.geometry.jointCount[side]; ++e) {
+            const JointForces f0 = jointForces(run.model.geometry, run.loadCase.loads[side], Side(side), e, H, 0.0, z);
+            const JointForces f1 = jointForces(run.model.geometry, run.loadCase.loads[side], Side(side), e, H, 1.0, z);
             visit(f0.N, f1.N - f0.N, f0.M, f1.M - f0.M, f0.t);
         }
     }
 }
 
-std::unique_ptr<StabilityRun> loadedArch(const CircularArch& a) {
+std::unique_ptr<test::ArchCase> loadedArch(const CircularArch& a) {
     auto run = quietRun();
     buildCircularArch(*run, a);
     addOneSidedLoad(*run, a, kRight, a.voussoirs / 3, 3.0);
@@ -45,7 +45,7 @@ TEST(DissymmetricVRanges, RangesAreThoseOfTheJointForces) {
     a.voussoirs = 24;
     a.thickness = 2.0;
     auto run = loadedArch(a);
-    const CrownData& c = run->crown;
+    const CrownData& c = run->model.crown;
     for (const double f : {0.2, 0.5, 0.8}) {
         for (const double H : {7.0, 10.0, 14.0}) {
             const double z = c.Zext - f * c.t0;
@@ -83,14 +83,14 @@ TEST(DissymmetricVRanges, TheBestVerticalThrustIsTheBestLineAtZAndH) {
     a.thickness = 2.0;
     a.strength = 50;
     auto run = loadedArch(a);
-    const CrownData& c = run->crown;
+    const CrownData& c = run->model.crown;
     const double z = c.zmid + 0.1 * c.t0;
-    const DissymmetricBounds b = dissymmetricBounds(*run, z);
+    const DissymmetricBounds b = dissymmetricBounds(run->model, run->work.dissym, z);
     const double H = (b.hmin + b.hmax) / 2;
     const VRange vr = vRange(*run, z, H);
     ASSERT_GT(vr.width, 0);
     const LineChoice best = bestV(*run, z, H);
-    EXPECT_EQ(run->results.vIntervalError, 0);
+    EXPECT_EQ(run->work.results.vIntervalError, 0);
     EXPECT_EQ(best.H, H);
     EXPECT_GE(best.V, vr.lo);
     EXPECT_LE(best.V, vr.hi);
@@ -110,17 +110,17 @@ TEST(DissymmetricVRanges, AnEmptyVIntervalStopsTheSearch) {
     CircularArch a;
     a.voussoirs = 24;
     auto run = loadedArch(a);
-    const double z = run->crown.zmid;
-    const DissymmetricBounds b = dissymmetricBounds(*run, z);
+    const double z = run->model.crown.zmid;
+    const DissymmetricBounds b = dissymmetricBounds(run->model, run->work.dissym, z);
     // Below the smallest thrust of the domain no line passes inside every joint.
-    run->results.vIntervalError = 0;
+    run->work.results.vIntervalError = 0;
     bestV(*run, z, b.hmin * 0.5);
-    EXPECT_EQ(run->results.vIntervalError, 1);
+    EXPECT_EQ(run->work.results.vIntervalError, 1);
 }
 
 // The dissymmetric analysis of the current case.
-void analyse(StabilityRun& run) {
-    run.results = ResultsFile{};
+void analyse(test::ArchCase& run) {
+    run.work.results = ResultsFile{};
     analyseDissymmetric(run);
 }
 
@@ -131,7 +131,7 @@ TEST(DissymmetricAnalysis, TheOptimalLineIsACompressedLineInsideEveryJoint) {
     a.strength = 80;
     auto run = loadedArch(a);
     analyse(*run);
-    const ResultsFile& r = run->results;
+    const ResultsFile& r = run->work.results;
     ASSERT_EQ(r.dissymTractionFound, 1);
     ASSERT_EQ(r.dissymProgress, 6);
     ASSERT_EQ(r.compressionStable, 1);
@@ -139,7 +139,7 @@ TEST(DissymmetricAnalysis, TheOptimalLineIsACompressedLineInsideEveryJoint) {
     EXPECT_EQ(r.phaseReached, 4);
     ASSERT_GT(r.fm, 0);
     const auto& opt = r.optimalLineDissym;
-    const CrownData& c = run->crown;
+    const CrownData& c = run->model.crown;
     EXPECT_DOUBLE_EQ(opt[1], 2 * (c.zmid - opt[0]) / c.t0);
     EXPECT_GE(opt[0], r.characteristicLines[kRowZmin][0] - c.t0 / 240);
     EXPECT_LE(opt[0], r.characteristicLines[kRowZmax][0] + c.t0 / 240);
@@ -186,21 +186,21 @@ TEST(DissymmetricAnalysis, OnASymmetricCaseItFindsTheSymmetricLine) {
         if (c.pointLoad > 0) a.pointLoads = {{20, c.pointLoad}};
         auto symmetric = quietRun();
         buildCircularArch(*symmetric, a);
-        symmetric->results = ResultsFile{};
+        symmetric->work.results = ResultsFile{};
         analyseSymmetric(*symmetric);
         auto both = quietRun();
         buildCircularArch(*both, a);
         analyse(*both);
-        const double fmSym = symmetric->results.fm;
-        const double fmBoth = both->results.fm;
+        const double fmSym = symmetric->work.results.fm;
+        const double fmBoth = both->work.results.fm;
         ASSERT_GT(fmSym, 0);
-        EXPECT_EQ(both->results.vIntervalError, 0);
+        EXPECT_EQ(both->work.results.vIntervalError, 0);
         EXPECT_LE(fmBoth, fmSym * (1 + 1e-6));
         EXPECT_GE(fmBoth, fmSym * 0.92);
-        const auto& line = both->results.optimalLineDissym;
+        const auto& line = both->work.results.optimalLineDissym;
         EXPECT_LE(std::fabs(line[3]), 1e-9 * line[2]);  // V
-        EXPECT_NEAR(line[0], symmetric->results.optimalLineSym[0], 0.01 * both->crown.t0);
-        EXPECT_NEAR(line[2], symmetric->results.optimalLineSym[2], 0.02 * line[2]);
+        EXPECT_NEAR(line[0], symmetric->work.results.optimalLineSym[0], 0.01 * both->model.crown.t0);
+        EXPECT_NEAR(line[2], symmetric->work.results.optimalLineSym[2], 0.02 * line[2]);
     }
 }
 
@@ -220,12 +220,12 @@ TEST(DissymmetricAnalysis, LimitThicknessOfTheSemicircularArch) {
         auto run = quietRun();
         buildCircularArch(*run, a);
         analyse(*run);
-        EXPECT_EQ(run->results.dissymTractionFound, c.found) << "t/R " << c.thickness / a.radius;
+        EXPECT_EQ(run->work.results.dissymTractionFound, c.found) << "t/R " << c.thickness / a.radius;
         if (c.found == 0) {
-            EXPECT_EQ(run->results.fm, 0.0);
-            EXPECT_EQ(run->results.phaseReached, 3);
+            EXPECT_EQ(run->work.results.fm, 0.0);
+            EXPECT_EQ(run->work.results.phaseReached, 3);
         } else {
-            EXPECT_GT(run->results.fm, 0.0);
+            EXPECT_GT(run->work.results.fm, 0.0);
         }
     }
 }
@@ -238,9 +238,9 @@ TEST(DissymmetricAnalysis, ADomainReachingTheCrownExtrados) {
     a.thickness = 3.0;
     auto run = loadedArch(a);
     analyse(*run);
-    const ResultsFile& r = run->results;
+    const ResultsFile& r = run->work.results;
     ASSERT_EQ(r.dissymTractionFound, 1);
-    EXPECT_EQ(r.characteristicLines[kRowZmax][0], run->crown.Zext);
+    EXPECT_EQ(r.characteristicLines[kRowZmax][0], run->model.crown.Zext);
     EXPECT_EQ(r.characteristicLines[kRowZmax][1], -1.0);
     for (int column = 0; column < 6; ++column) {
         EXPECT_EQ(r.characteristicLines[kRowAboveZmax][column], 0.0);
@@ -262,15 +262,15 @@ TEST(DissymmetricAnalysis, NoLowerBoundOfTheThrustStopsTheSearch) {
     for (int side = 0; side < 2; ++side) {
         auto& row = run->loadCase.loads[side].appliedLoads[0];
         row[0] += 30.0;
-        row[2] += 30.0 * run->crown.Zext;
+        row[2] += 30.0 * run->model.crown.Zext;
         resolveLoads(*run, Side(side));
     }
     run->loadCase.loadSymmetric = 2;
-    run->results = ResultsFile{};
-    run->results.fm = 7.0;                  // left by an earlier case
-    run->results.optimalLineDissym[0] = 3.0;
+    run->work.results = ResultsFile{};
+    run->work.results.fm = 7.0;                  // left by an earlier case
+    run->work.results.optimalLineDissym[0] = 3.0;
     analyseDissymmetric(*run);
-    const ResultsFile& r = run->results;
+    const ResultsFile& r = run->work.results;
     EXPECT_EQ(r.phaseReached, 3);
     EXPECT_EQ(r.dissymTractionFound, 1);
     EXPECT_EQ(r.dissymProgress, 0);
@@ -291,20 +291,20 @@ TEST(DissymmetricAnalysis, AnFmSearchStoppedOnAnEmptyVIntervalRecordsFmZero) {
     auto run = quietRun();
     buildCircularArch(*run, a);
     addOneSidedLoad(*run, a, kRight, 3, 5.0);
-    run->results = ResultsFile{};
+    run->work.results = ResultsFile{};
     dissymmetricLoadMoments(*run);
     dissymmetricDomain(*run);
-    const double zmax = run->dissym.zmax;
-    ASSERT_LT(zmax, run->crown.Zext - 0.1);
-    run->dissym.zmin = zmax + 0.3 * (run->crown.Zext - zmax);
-    run->dissym.zmax = run->crown.Zext;
-    run->results.fm = 5.0;
-    run->results.optimalLineDissym = {1, 2, 3, 4};
+    const double zmax = run->work.dissym.zmax;
+    ASSERT_LT(zmax, run->model.crown.Zext - 0.1);
+    run->work.dissym.zmin = zmax + 0.3 * (run->model.crown.Zext - zmax);
+    run->work.dissym.zmax = run->model.crown.Zext;
+    run->work.results.fm = 5.0;
+    run->work.results.optimalLineDissym = {1, 2, 3, 4};
     dissymmetricFM(*run);
-    EXPECT_EQ(run->results.phaseReached, 4);
-    EXPECT_EQ(run->results.vIntervalError, 1);
-    EXPECT_EQ(run->results.fm, 0.0);
-    EXPECT_EQ(run->results.optimalLineDissym, (std::array<double, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(run->work.results.phaseReached, 4);
+    EXPECT_EQ(run->work.results.vIntervalError, 1);
+    EXPECT_EQ(run->work.results.fm, 0.0);
+    EXPECT_EQ(run->work.results.optimalLineDissym, (std::array<double, 4>{1, 2, 3, 4}));
 }
 
 TEST(DissymmetricAnalysis, APointLoadIsWorstNearTheQuarterSpanOfASegmentalArch) {
@@ -322,8 +322,8 @@ TEST(DissymmetricAnalysis, APointLoadIsWorstNearTheQuarterSpanOfASegmentalArch) 
     addOneSidedLoad(*atCrown, a, kRight, 1, P / 2);
     addOneSidedLoad(*atCrown, a, kLeft, 1, P / 2);
     analyse(*atCrown);
-    ASSERT_GT(atCrown->results.fm, 0);
-    double previous = atCrown->results.fm;
+    ASSERT_GT(atCrown->work.results.fm, 0);
+    double previous = atCrown->work.results.fm;
     double lowest = previous;
     int lowestAt = 0;
     for (int voussoir = 1; voussoir <= 40; voussoir += 3) {
@@ -331,7 +331,7 @@ TEST(DissymmetricAnalysis, APointLoadIsWorstNearTheQuarterSpanOfASegmentalArch) 
         buildCircularArch(*run, a);
         addOneSidedLoad(*run, a, kRight, voussoir, P);
         analyse(*run);
-        const ResultsFile& r = run->results;
+        const ResultsFile& r = run->work.results;
         SCOPED_TRACE(voussoir);
         ASSERT_EQ(r.dissymTractionFound, 1);
         ASSERT_EQ(r.vIntervalError, 0);
@@ -351,7 +351,7 @@ TEST(DissymmetricAnalysis, APointLoadIsWorstNearTheQuarterSpanOfASegmentalArch) 
     // The worst place lies near the middle of the half-arch.
     EXPECT_GE(lowestAt, 14);
     EXPECT_LE(lowestAt, 24);
-    EXPECT_LT(lowest, 0.8 * atCrown->results.fm);
+    EXPECT_LT(lowest, 0.8 * atCrown->work.results.fm);
 }
 
 TEST(DissymmetricAnalysis, APointLoadOnOneHalfAndItsPosition) {
@@ -369,7 +369,7 @@ TEST(DissymmetricAnalysis, APointLoadOnOneHalfAndItsPosition) {
     auto unloaded = quietRun();
     buildCircularArch(*unloaded, a);
     analyse(*unloaded);
-    const double fmUnloaded = unloaded->results.fm;
+    const double fmUnloaded = unloaded->work.results.fm;
     ASSERT_GT(fmUnloaded, 0);
     const double P = 3.0;
     double previous = 0.0;
@@ -378,7 +378,7 @@ TEST(DissymmetricAnalysis, APointLoadOnOneHalfAndItsPosition) {
         buildCircularArch(*run, a);
         addOneSidedLoad(*run, a, kRight, voussoir, P);
         analyse(*run);
-        const ResultsFile& r = run->results;
+        const ResultsFile& r = run->work.results;
         SCOPED_TRACE(voussoir);
         ASSERT_EQ(r.dissymTractionFound, 1);
         ASSERT_EQ(r.vIntervalError, 0);
@@ -393,8 +393,8 @@ TEST(DissymmetricAnalysis, APointLoadOnOneHalfAndItsPosition) {
     buildCircularArch(*nearSpringing, a);
     addOneSidedLoad(*nearSpringing, a, kRight, 59, P);
     analyse(*nearSpringing);
-    EXPECT_NEAR(nearSpringing->results.optimalLineDissym[3], 0.0, 0.02 * P);
-    EXPECT_NEAR(nearSpringing->results.fm, fmUnloaded, 0.1 * fmUnloaded);
+    EXPECT_NEAR(nearSpringing->work.results.optimalLineDissym[3], 0.0, 0.02 * P);
+    EXPECT_NEAR(nearSpringing->work.results.fm, fmUnloaded, 0.1 * fmUnloaded);
 }
 
 }  // namespace

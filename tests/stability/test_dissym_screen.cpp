@@ -61,13 +61,13 @@ void compareAt(const DissymmetricWork& work, int leftJoints, double z, Compariso
 // Crown heights over the crown joint and a little beyond both edges (the
 // searches bisect one survey step below the crown intrados), random, with
 // the survey heights and the edges themselves.
-void compareCase(const StabilityRun& run, std::mt19937_64& random, int heights, Comparison& c,
+void compareCase(const ArchCase& run, std::mt19937_64& random, int heights, Comparison& c,
                  const std::string& where) {
-    const double zext = run.crown.Zext, zint = run.crown.Zint, t0 = run.crown.t0;
-    const int left = run.geometry.jointCount[kLeft];
+    const double zext = run.model.crown.Zext, zint = run.model.crown.Zint, t0 = run.model.crown.t0;
+    const int left = run.model.geometry.jointCount[kLeft];
     std::uniform_real_distribution<double> spread(zint - t0 / 10, zext + t0 / 20);
-    for (int l = 0; l < 21; ++l) compareAt(run.dissym, left, zext + l * ((zint - zext) / 20), c, where);
-    for (int k = 0; k < heights; ++k) compareAt(run.dissym, left, spread(random), c, where);
+    for (int l = 0; l < 21; ++l) compareAt(run.work.dissym, left, zext + l * ((zint - zext) / 20), c, where);
+    for (int k = 0; k < heights; ++k) compareAt(run.work.dissym, left, spread(random), c, where);
 }
 
 TEST(DissymmetricBoundsScreen, EveryCaseOfTheExamples) {
@@ -87,12 +87,12 @@ TEST(DissymmetricBoundsScreen, EveryCaseOfTheExamples) {
         RunHeader header;
         readRunHeader(header, true, "3.TMP");
         auto run = quietRun();
-        readGeometryFile(run->geometry, "9.TMP");
+        readGeometryFile(run->model.geometry, "9.TMP");
         BinaryReader loads;
         openBinaryFile(loads, "8.TMP");
         for (int k = 1; k <= header.loadCaseCount; ++k) {
             readLoadCaseBlock(loads, run->loadCase);
-            run->crown = crownData(run->geometry);
+            run->model.crown = crownData(run->model.geometry);
             dissymmetricLoadMoments(*run);
             compareCase(*run, random, 400, c, data + " case " + std::to_string(k));
         }
@@ -137,7 +137,7 @@ TEST(DissymmetricBoundsScreen, RandomisedArchesLoadsAndHeights) {
             addOneSidedLoad(*run, arch, side, 1 + static_cast<int>(unit(random) * arch.voussoirs),
                             halfArchWeight(arch) * unit(random));
         }
-        run->crown = crownData(run->geometry);
+        run->model.crown = crownData(run->model.geometry);
         dissymmetricLoadMoments(*run);
         compareCase(*run, random, 500, c, "arch " + std::to_string(archNumber));
     }

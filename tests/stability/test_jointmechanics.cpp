@@ -86,7 +86,7 @@ TEST(CompositeJointRate, LowerZoneFillingTheJointUsesItsStrength) {
 }
 
 struct LineFixture : ::testing::Test {
-    std::unique_ptr<StabilityRun> run = test::quietRun();
+    std::unique_ptr<test::ArchCase> run = test::quietRun();
     test::CircularArch arch;
     void SetUp() override {
         arch.voussoirs = 8;
@@ -97,17 +97,17 @@ struct LineFixture : ::testing::Test {
 
 TEST_F(LineFixture, SingleJointHalfArchRatesTheCrownOnly) {
     const double H = 5.0;
-    const double expected = H / run->crown.t0 / 2.0;
+    const double expected = H / run->model.crown.t0 / 2.0;
     EXPECT_NEAR(evaluateLine(*run, 1, H, 0.0, LineMode::reporting), expected, 1e-14);
     EXPECT_NEAR(evaluateLine(*run, 1, H, 0.0, LineMode::search), expected, 1e-14);
-    EXPECT_EQ(run->results.lastJoint.N, H);
-    EXPECT_EQ(run->results.lastJoint.thickness, run->crown.t0);
+    EXPECT_EQ(run->work.results.lastJoint.N, H);
+    EXPECT_EQ(run->work.results.lastJoint.thickness, run->model.crown.t0);
 }
 
 TEST_F(LineFixture, LineAtTheCrownIntradosIsDegenerate) {
     EXPECT_EQ(evaluateLine(*run, 9, 5.0, 1.0, LineMode::reporting), 1e30);
     EXPECT_EQ(evaluateLine(*run, 9, 5.0, 1.0, LineMode::search), 1e10);
-    EXPECT_EQ(run->results.lastLineRate, 1e10);
+    EXPECT_EQ(run->work.results.lastLineRate, 1e10);
 }
 
 // At each joint: forces from the crown thrust and the resolved loads; the
@@ -115,40 +115,40 @@ TEST_F(LineFixture, LineAtTheCrownIntradosIsDegenerate) {
 // values stay in the state.
 TEST_F(LineFixture, LineRateIsTheLargestJointRate) {
     const double H = 4.0, rho0 = -0.2;
-    const double Zc = run->crown.zmid - rho0 * run->crown.t0 / 2;
-    double largest = H * H / (run->crown.t0 * H - 2 * std::fabs((run->crown.zmid - Zc) * H)) / 2.0;
+    const double Zc = run->model.crown.zmid - rho0 * run->model.crown.t0 / 2;
+    double largest = H * H / (run->model.crown.t0 * H - 2 * std::fabs((run->model.crown.zmid - Zc) * H)) / 2.0;
     JointForces f;
     for (int j = 1; j < 9; ++j) {
-        f = jointForces(run->geometry, run->loadCase.loads[kRight], kRight, j, H, 0.0, Zc);
+        f = jointForces(run->model.geometry, run->loadCase.loads[kRight], kRight, j, H, 0.0, Zc);
         const double rate = jointCompressionRate(f.N, f.M, f.t, 2.0);
         largest = std::max(largest, rate);
     }
     EXPECT_NEAR(evaluateLine(*run, 9, H, rho0, LineMode::reporting), largest, 1e-12 * largest);
-    EXPECT_DOUBLE_EQ(run->results.lastJoint.N, f.N);
-    EXPECT_DOUBLE_EQ(run->results.lastJoint.M, f.M);
-    EXPECT_DOUBLE_EQ(run->results.lastJoint.rho, f.rho);
-    EXPECT_NEAR(run->results.lastJoint.rate, jointCompressionRate(f.N, f.M, f.t, 2.0), 1e-12);
+    EXPECT_DOUBLE_EQ(run->work.results.lastJoint.N, f.N);
+    EXPECT_DOUBLE_EQ(run->work.results.lastJoint.M, f.M);
+    EXPECT_DOUBLE_EQ(run->work.results.lastJoint.rho, f.rho);
+    EXPECT_NEAR(run->work.results.lastJoint.rate, jointCompressionRate(f.N, f.M, f.t, 2.0), 1e-12);
 }
 
 TEST_F(LineFixture, TinyLowerZoneCountsAsNone) {
     const double plain = evaluateLine(*run, 9, 4.0, 0.1, LineMode::reporting);
-    for (auto& tb : run->geometry.lowerZoneThickness[kRight]) tb = 1e-11;
-    for (auto& sb : run->geometry.lowerZoneStrength[kRight]) sb = 0.5;
+    for (auto& tb : run->model.geometry.lowerZoneThickness[kRight]) tb = 1e-11;
+    for (auto& sb : run->model.geometry.lowerZoneStrength[kRight]) sb = 0.5;
     EXPECT_EQ(evaluateLine(*run, 9, 4.0, 0.1, LineMode::reporting), plain);
-    EXPECT_EQ(run->results.lastJoint.lowerZoneThickness, 0.0);
+    EXPECT_EQ(run->work.results.lastJoint.lowerZoneThickness, 0.0);
 }
 
 TEST_F(LineFixture, LowerZoneThickerThanTheJointStops201) {
-    run->geometry.lowerZoneThickness[kRight][4] = 2 * arch.thickness;
-    run->geometry.lowerZoneStrength[kRight][4] = 1.0;
+    run->model.geometry.lowerZoneThickness[kRight][4] = 2 * arch.thickness;
+    run->model.geometry.lowerZoneStrength[kRight][4] = 1.0;
     EXPECT_EQ(errorOf([&] { evaluateLine(*run, 9, 4.0, 0.1, LineMode::search); }), 201);
 }
 
 TEST_F(LineFixture, LowerZoneJointIsRatedOnBothMaterials) {
-    run->geometry.lowerZoneThickness[kRight][8] = 0.3;
-    run->geometry.lowerZoneStrength[kRight][8] = 1.0;
+    run->model.geometry.lowerZoneThickness[kRight][8] = 0.3;
+    run->model.geometry.lowerZoneStrength[kRight][8] = 1.0;
     evaluateLine(*run, 9, 4.0, 0.1, LineMode::search);
-    const LastJointValues& last = run->results.lastJoint;
+    const LastJointValues& last = run->work.results.lastJoint;
     EXPECT_EQ(last.lowerZoneThickness, 0.3);
     EXPECT_EQ(last.lowerZoneStrength, 1.0);
     EXPECT_EQ(last.masonryStrength, 2.0);

@@ -33,7 +33,7 @@ TEST(SymmetricAnalysis, AllocatesNothing) {
     const long before = allocations.load();
     analyseSymmetric(*run);
     const long after = allocations.load();
-    EXPECT_GT(run->results.fm, 1);  // the admissible zone was described too
+    EXPECT_GT(run->work.results.fm, 1);  // the admissible zone was described too
     EXPECT_EQ(after - before, 0);
 }
 
@@ -54,8 +54,8 @@ TEST(DissymmetricAnalysis, AllocatesNothing) {
     const long before = allocations.load();
     analyseDissymmetric(*run);
     const long after = allocations.load();
-    EXPECT_EQ(run->results.dissymProgress, 6);
-    EXPECT_GT(run->results.fm, 1);
+    EXPECT_EQ(run->work.results.dissymProgress, 6);
+    EXPECT_GT(run->work.results.fm, 1);
     EXPECT_EQ(after - before, 0);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using test::CircularArch;
 
-std::unique_ptr<StabilityRun> analysed(const CircularArch& arch) {
+std::unique_ptr<test::ArchCase> analysed(const CircularArch& arch) {
     auto run = test::quietRun();
     test::buildCircularArch(*run, arch);
     analyseSymmetric(*run);
@@ -36,7 +36,7 @@ TEST(SymmetricAnalysis, SemicircularArchLimitThickness) {
     } rows[] = {{0.12, true}, {0.10, false}};
     for (const Row& row : rows) {
         auto run = analysed(semicircle(row.tOverR, 60));
-        const ResultsFile& r = run->results;
+        const ResultsFile& r = run->work.results;
         EXPECT_EQ(r.tractionFound, row.stable ? 1 : 0) << "t/R " << row.tOverR;
         if (row.stable) EXPECT_GT(r.fm, 0) << "t/R " << row.tOverR;
         else EXPECT_EQ(r.fm, 0) << "t/R " << row.tOverR;
@@ -50,11 +50,11 @@ TEST(SymmetricAnalysis, SemicircularArchLimitThickness) {
 TEST(SymmetricAnalysis, SemicircularArchExtremalThrusts) {
     const CircularArch a = semicircle(0.15, 60);
     auto run = analysed(a);
-    const ResultsFile& r = run->results;
+    const ResultsFile& r = run->work.results;
     const double w = test::halfArchWeight(a);
     EXPECT_NEAR(r.directLines[2] / w, 0.3518, 0.005 * 0.3518);
     EXPECT_NEAR(r.directLines[5] / w, 0.4540, 0.005 * 0.4540);
-    EXPECT_NEAR(r.directLines[0], run->crown.Zext, 1e-9);  // minimum-thrust line at the crown extrados
+    EXPECT_NEAR(r.directLines[0], run->model.crown.Zext, 1e-9);  // minimum-thrust line at the crown extrados
     EXPECT_NEAR(r.directLines[1], -1.0, 1e-9);
     EXPECT_EQ(r.directWeakJoints[1], 0);                   // its extrados joint is the crown
     EXPECT_GT(r.directLines[0], r.directLines[3]);         // above the maximum-thrust line
@@ -79,12 +79,12 @@ TEST(SymmetricAnalysis, DirectLinesAreTheCornersOfTheDomain) {
     for (double tOverR : {0.12, 0.2}) {
         for (int voussoirs : {20, 60}) {
             auto run = analysed(semicircle(tOverR, voussoirs));
-            const ResultsFile& r = run->results;
-            const double tol = run->crown.t0 / 100000;
+            const ResultsFile& r = run->work.results;
+            const double tol = run->model.crown.t0 / 100000;
             EXPECT_NEAR(r.tractionLines[0][0], r.directLines[0], 1e-9) << tOverR << " " << voussoirs;  // ZMAX: crown extrados
-            EXPECT_NEAR(run->domainHmin, r.directLines[2], 1e-9 * r.directLines[2]);
+            EXPECT_NEAR(run->work.domainHmin, r.directLines[2], 1e-9 * r.directLines[2]);
             EXPECT_NEAR(r.tractionLines[1][0], r.directLines[3], 2 * tol) << tOverR << " " << voussoirs;
-            EXPECT_NEAR(run->domainHmax, r.directLines[5], 1e-5 * r.directLines[5]);
+            EXPECT_NEAR(run->work.domainHmax, r.directLines[5], 1e-5 * r.directLines[5]);
         }
     }
 }
@@ -101,8 +101,8 @@ TEST(SymmetricAnalysis, ThinDomainBetweenScanPointsIsFound) {
     a.density = 20;
     a.pointLoads = {{2, 30.0}};
     auto run = analysed(a);
-    const ResultsFile& r = run->results;
-    EXPECT_EQ(run->signChanges, 1);  // no survey point inside
+    const ResultsFile& r = run->work.results;
+    EXPECT_EQ(run->work.signChanges, 1);  // no survey point inside
     EXPECT_EQ(r.directStable, 1);
     EXPECT_EQ(r.tractionFound, 1);
     EXPECT_GT(r.fm, 0);
@@ -116,16 +116,16 @@ TEST(SymmetricAnalysis, DomainCoveringTheCrownJoint) {
     a.openingDegrees = 60;
     a.voussoirs = 20;
     auto run = analysed(a);
-    const ResultsFile& r = run->results;
-    EXPECT_EQ(run->signChanges, 2);
-    EXPECT_EQ(r.tractionLines[0][0], run->crown.Zext);
+    const ResultsFile& r = run->work.results;
+    EXPECT_EQ(run->work.signChanges, 2);
+    EXPECT_EQ(r.tractionLines[0][0], run->model.crown.Zext);
     EXPECT_EQ(r.tractionLines[0][1], -1.0);
     EXPECT_EQ(r.tractionLineFlags[0][2], 1);
-    EXPECT_EQ(r.tractionLines[1][0], run->crown.Zint);
+    EXPECT_EQ(r.tractionLines[1][0], run->model.crown.Zint);
     EXPECT_EQ(r.tractionLines[1][1], 1.0);
     EXPECT_EQ(r.tractionLineFlags[1][2], 1);
     EXPECT_EQ(r.tractionLineFlags[0][0], 0);  // no separate minimum-thrust line
-    EXPECT_NEAR(r.tractionDomain[0][0], run->crown.Zext, 1e-13);  // the survey sees the height moved above the extrados
+    EXPECT_NEAR(r.tractionDomain[0][0], run->model.crown.Zext, 1e-13);  // the survey sees the height moved above the extrados
 }
 
 // A joint near the crown so tilted (its intrados point far out and nearly
@@ -139,14 +139,14 @@ TEST(SymmetricAnalysis, CompressivityCaseOneGivesNoFm) {
     a.voussoirs = 20;
     auto run = test::quietRun();
     test::buildCircularArch(*run, a);
-    auto& pt = run->geometry.jointPoints[kRight][2];
+    auto& pt = run->model.geometry.jointPoints[kRight][2];
     pt[2] = pt[0] + 1.0;
     pt[3] = pt[1] - 0.01;
-    run->results.fm = 99;  // left by an earlier case
+    run->work.results.fm = 99;  // left by an earlier case
     analyseSymmetric(*run);
-    const ResultsFile& r = run->results;
+    const ResultsFile& r = run->work.results;
     EXPECT_EQ(r.tractionFound, 1);
-    EXPECT_GT(r.minCompressiveThrust, run->domainHmax);
+    EXPECT_GT(r.minCompressiveThrust, run->work.domainHmax);
     EXPECT_EQ(r.compressivityCase, 1);
     EXPECT_EQ(r.fm, 0);
     EXPECT_EQ(r.phaseReached, 2);
@@ -155,13 +155,13 @@ TEST(SymmetricAnalysis, CompressivityCaseOneGivesNoFm) {
 TEST(SymmetricAnalysis, EmptyDomainGivesNoFm) {
     auto run = test::quietRun();
     test::buildCircularArch(*run, semicircle(0.10, 60));
-    run->results.fm = 99;
-    run->results.compressivityCase = 7;  // left by an earlier case, not recomputed
+    run->work.results.fm = 99;
+    run->work.results.compressivityCase = 7;  // left by an earlier case, not recomputed
     analyseSymmetric(*run);
-    EXPECT_EQ(run->signChanges, 1);
-    EXPECT_EQ(run->results.tractionFound, 0);
-    EXPECT_EQ(run->results.fm, 0);
-    EXPECT_EQ(run->results.compressivityCase, 7);
+    EXPECT_EQ(run->work.signChanges, 1);
+    EXPECT_EQ(run->work.results.tractionFound, 0);
+    EXPECT_EQ(run->work.results.fm, 0);
+    EXPECT_EQ(run->work.results.compressivityCase, 7);
 }
 
 // Levels given as altitudes: the same arch 152.30 higher gives the same thrusts.
@@ -175,16 +175,16 @@ TEST(SymmetricAnalysis, ArchAtAltitudeGivesTheSameThrusts) {
     auto high = test::quietRun();
     test::buildCircularArch(*high, a);
     // Vertical loads only: moments about the origin do not change with height.
-    GeometryFile& g = high->geometry;
+    GeometryFile& g = high->model.geometry;
     for (int j = 0; j < 21; ++j) {
         g.jointMid[kRight][j][1] += 152.30;
         g.jointPoints[kRight][j][1] += 152.30;
         g.jointPoints[kRight][j][3] += 152.30;
     }
-    high->crown = crownData(g);
+    high->model.crown = crownData(g);
     analyseSymmetric(*high);
-    const ResultsFile& l = low->results;
-    const ResultsFile& h = high->results;
+    const ResultsFile& l = low->work.results;
+    const ResultsFile& h = high->work.results;
     EXPECT_EQ(h.tractionFound, 1);
     EXPECT_NEAR(h.directLines[2], l.directLines[2], 1e-9 * l.directLines[2]);
     EXPECT_NEAR(h.directLines[5], l.directLines[5], 1e-9 * l.directLines[5]);
@@ -208,17 +208,17 @@ TEST(SymmetricAnalysis, SearchesEndAtAbsurdAltitudes) {
     a.voussoirs = 20;
     auto run = test::quietRun();
     test::buildCircularArch(*run, a);
-    GeometryFile& g = run->geometry;
+    GeometryFile& g = run->model.geometry;
     for (int j = 0; j < 21; ++j) {
         g.jointMid[kRight][j][1] += 1e14;
         g.jointPoints[kRight][j][1] += 1e14;
         g.jointPoints[kRight][j][3] += 1e14;
     }
-    run->crown = crownData(g);
+    run->model.crown = crownData(g);
     analyseSymmetric(*run);
-    EXPECT_EQ(run->results.tractionFound, 1);
-    EXPECT_GT(run->results.fm, 1);
-    EXPECT_TRUE(std::isfinite(run->results.fm));
+    EXPECT_EQ(run->work.results.tractionFound, 1);
+    EXPECT_GT(run->work.results.fm, 1);
+    EXPECT_TRUE(std::isfinite(run->work.results.fm));
 }
 
 }  // namespace

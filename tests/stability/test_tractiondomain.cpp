@@ -17,9 +17,9 @@ namespace {
 //   joint 3:         extrados (2, 0.2), intrados (2, -0.8)
 // Moments of the loads above joints 2 and 3 about any of their end points:
 // 0.5 and 2 (vertical loads: the ordinate does not enter).
-std::unique_ptr<StabilityRun> threeJointArch(double level, double ye2 = 0.8) {
+std::unique_ptr<test::ArchCase> threeJointArch(double level, double ye2 = 0.8) {
     auto run = test::quietRun();
-    GeometryFile& g = run->geometry;
+    GeometryFile& g = run->model.geometry;
     g.jointCount = {3, 3};
     const double pts[3][4] = {{0, 1, 0, 0}, {1, ye2, 1, -0.2}, {2, 0.2, 2, -0.8}};
     for (int j = 0; j < 3; ++j) {
@@ -34,15 +34,15 @@ std::unique_ptr<StabilityRun> threeJointArch(double level, double ye2 = 0.8) {
     l.appliedLoads[1] = {0, 1, 1.5};
     l.cumulatedLoads[0] = {0, -1, -0.5};
     l.cumulatedLoads[1] = {0, -2, -2.0};
-    run->crown = crownData(g);
+    run->model.crown = crownData(g);
     loadMoments(*run);
     return run;
 }
 
 TEST(ThrustBounds, HandWorkedHeights) {
     auto run = threeJointArch(0);
-    EXPECT_DOUBLE_EQ(run->intradosMoment[1], 0.5);
-    EXPECT_DOUBLE_EQ(run->extradosMoment[2], 2.0);
+    EXPECT_DOUBLE_EQ(run->work.intradosMoment[1], 0.5);
+    EXPECT_DOUBLE_EQ(run->work.extradosMoment[2], 2.0);
     struct Row {
         double Z, hmin, hmax;
         const char* what;
@@ -81,8 +81,8 @@ TEST(ThrustBounds, HeightOfAnExtradosPointIsMovedAbove) {
 // above joint 3: 2 * 2 - 2.9 = 1.1 about both its points.
 TEST(ThrustBounds, ExtradosPointAboveTheLineCanGovernTheMinimum) {
     auto run = threeJointArch(0);
-    run->geometry.jointPoints[kRight][1][0] = 0.4;
-    run->geometry.jointPoints[kRight][1][1] = 1.2;
+    run->model.geometry.jointPoints[kRight][1][0] = 0.4;
+    run->model.geometry.jointPoints[kRight][1][1] = 1.2;
     run->loadCase.loads[kRight].cumulatedLoads[0] = {0, -1, -1.4};
     run->loadCase.loads[kRight].cumulatedLoads[1] = {0, -2, -2.9};
     loadMoments(*run);
@@ -122,12 +122,12 @@ TEST(DiscreteDomain, SurveyCountAndInterval) {
         test::buildCircularArch(*run, a);
         loadMoments(*run);
         discreteDomain(*run);
-        EXPECT_EQ(run->signChanges, 2);
-        EXPECT_EQ(run->Zhi, run->crown.Zext);
-        EXPECT_EQ(run->Zlo, run->crown.Zint);
-        const double step = (run->crown.Zint - run->crown.Zext) / 20;
-        EXPECT_EQ(run->results.tractionDomain[20][0], run->crown.Zext + 20 * step);
-        EXPECT_EQ(run->results.tractionDomain[21][0], 0.0);
+        EXPECT_EQ(run->work.signChanges, 2);
+        EXPECT_EQ(run->work.Zhi, run->model.crown.Zext);
+        EXPECT_EQ(run->work.Zlo, run->model.crown.Zint);
+        const double step = (run->model.crown.Zint - run->model.crown.Zext) / 20;
+        EXPECT_EQ(run->work.results.tractionDomain[20][0], run->model.crown.Zext + 20 * step);
+        EXPECT_EQ(run->work.results.tractionDomain[21][0], 0.0);
     }
     // Too thin a semicircle: empty everywhere.
     {
@@ -138,11 +138,11 @@ TEST(DiscreteDomain, SurveyCountAndInterval) {
         test::buildCircularArch(*run, a);
         loadMoments(*run);
         discreteDomain(*run);
-        EXPECT_EQ(run->signChanges, 1);
-        EXPECT_EQ(run->Zhi, run->crown.Zext);
-        EXPECT_EQ(run->Zlo, run->crown.Zint);
+        EXPECT_EQ(run->work.signChanges, 1);
+        EXPECT_EQ(run->work.Zhi, run->model.crown.Zext);
+        EXPECT_EQ(run->work.Zlo, run->model.crown.Zint);
         for (int l = 0; l < 21; ++l)
-            EXPECT_LT(run->results.tractionDomain[l][2] - run->results.tractionDomain[l][1], 0) << l;
+            EXPECT_LT(run->work.results.tractionDomain[l][2] - run->work.results.tractionDomain[l][1], 0) << l;
     }
     // Semicircle t/R = 0.15: the domain lies inside the crown joint; Zhi and
     // Zlo are empty survey points just outside it.
@@ -153,11 +153,11 @@ TEST(DiscreteDomain, SurveyCountAndInterval) {
         test::buildCircularArch(*run, a);
         loadMoments(*run);
         discreteDomain(*run);
-        EXPECT_GE(run->signChanges, 3);
-        double Zhi = run->Zhi, Zlo = run->Zlo;
+        EXPECT_GE(run->work.signChanges, 3);
+        double Zhi = run->work.Zhi, Zlo = run->work.Zlo;
         EXPECT_LT(thrustBounds(*run, Zlo).hmax - thrustBounds(*run, Zlo).hmin, 0);
         const ThrustBounds top = thrustBounds(*run, Zhi);
-        EXPECT_TRUE(run->Zhi == run->crown.Zext || top.hmax < top.hmin);
+        EXPECT_TRUE(run->work.Zhi == run->model.crown.Zext || top.hmax < top.hmin);
     }
 }
 
@@ -165,7 +165,7 @@ TEST(DirectExtremalLines, PivotAtTheCrownGivesALineAtTheCrownIntrados) {
     // A half-arch whose only pivot is the crown: one joint below it with its
     // extrados below the crown intrados.
     auto run = test::quietRun();
-    GeometryFile& g = run->geometry;
+    GeometryFile& g = run->model.geometry;
     g.jointCount = {2, 2};
     g.jointPoints[kRight][0] = {0, 1, 0, 0};
     g.jointPoints[kRight][1] = {1, -0.5, 1, -1.5};
@@ -178,16 +178,16 @@ TEST(DirectExtremalLines, PivotAtTheCrownGivesALineAtTheCrownIntrados) {
     auto& l = run->loadCase.loads[kRight];
     l.cumulatedLoads[0] = {0, -1, -0.5};
     l.jointEfforts[0] = {0, 1, 0.5};
-    run->crown = crownData(g);
+    run->model.crown = crownData(g);
     loadMoments(*run);
     directExtremalLines(*run);
-    const ResultsFile& r = run->results;
+    const ResultsFile& r = run->work.results;
     // Pivot 1 (crown intrados, P = (0, 0)): extrados of joint 1 is above it
     // (R = 0 / (0 - 1) = 0), joint 2's below: R = (-0.5 + 1) / 0.5 = 1.
     // Pivot 2 (intrados (1, -1.5)): both extrados above; R(1) = -(-0.5 + 1) / -2.5 = 0.2,
     // R(2) = 0/... with the pivot moved: the line through P and joint 2's extrados.
     EXPECT_EQ(r.directWeakJoints[2], 0);  // maximum-thrust line pivots on the crown
-    EXPECT_EQ(r.directLines[3], run->crown.Zint);
+    EXPECT_EQ(r.directLines[3], run->model.crown.Zint);
     EXPECT_EQ(r.directLines[4], 1.0);
     EXPECT_EQ(r.directWeakJoints[3], 1);
     EXPECT_DOUBLE_EQ(r.directLines[5], 1.0);
@@ -196,7 +196,7 @@ TEST(DirectExtremalLines, PivotAtTheCrownGivesALineAtTheCrownIntrados) {
 TEST(DirectExtremalLines, NoExtradosBelowThePivotStores1000) {
     // Extrados of every joint above the intrados of every joint: no upper bound.
     auto run = test::quietRun();
-    GeometryFile& g = run->geometry;
+    GeometryFile& g = run->model.geometry;
     g.jointCount = {2, 2};
     g.jointPoints[kRight][0] = {0, 2, 0, 0};
     g.jointPoints[kRight][1] = {1, 1.9, 1, -0.1};
@@ -209,13 +209,13 @@ TEST(DirectExtremalLines, NoExtradosBelowThePivotStores1000) {
     auto& l = run->loadCase.loads[kRight];
     l.cumulatedLoads[0] = {0, -1, -0.5};
     l.jointEfforts[0] = {0, 1, 0.5};
-    run->crown = crownData(g);
+    run->model.crown = crownData(g);
     loadMoments(*run);
     directExtremalLines(*run);
-    const ResultsFile& r = run->results;
+    const ResultsFile& r = run->work.results;
     EXPECT_EQ(r.directLines[5], 1e20);
     EXPECT_EQ(r.directWeakJoints[3], 1000);
-    EXPECT_EQ(r.directLines[3], run->crown.Zint);
+    EXPECT_EQ(r.directLines[3], run->model.crown.Zint);
     EXPECT_EQ(r.directLines[4], 1.0);
 }
 

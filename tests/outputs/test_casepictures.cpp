@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "programs/archplotsvg.h"
-#include "tests/programs/test_archplot_png.h"
-#include "tests/programs/test_archplot_xml.h"
+#include "outputs/casepictures.h"
+#include "tests/outputs/pngdecode.h"
+#include "tests/outputs/xmlread.h"
 #include "tests/stability/archfixture.h"
 #include "tests/tempdir.h"
 
@@ -28,7 +28,7 @@ namespace {
 
 // The loads and geometry of one circular half-arch (right or left).
 struct HalfArchData {
-    std::unique_ptr<StabilityRun> run = test::quietRun();
+    std::unique_ptr<test::ArchCase> run = test::quietRun();
 };
 
 HalfArchData circularHalf(const test::CircularArch& arch) {
@@ -211,7 +211,7 @@ void checkCentresAreFunicular(const GeometryFile& g, const LoadCaseBlock& b, con
 struct SymmetricFixture {
     HalfArchData arch = circularHalf(segmentalArch());
     double weight = test::halfArchWeight(segmentalArch());
-    GeometryFile& g() { return arch.run->geometry; }
+    GeometryFile& g() { return arch.run->model.geometry; }
     LoadCaseBlock& loads() { return arch.run->loadCase; }
 };
 
@@ -338,7 +338,7 @@ struct DissymmetricFixture {
         test::CircularArch loaded = segmentalArch();
         loaded.pointLoads.push_back({8, weight * 0.3});
         right = circularHalf(loaded);
-        g = right.run->geometry;
+        g = right.run->model.geometry;
         block = right.run->loadCase;
         block.loads[kLeft] = left.run->loadCase.loads[kLeft];
         block.loadSymmetric = 0;

@@ -1,4 +1,4 @@
-#include "programs/archplotsvg.h"
+#include "outputs/casepictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/runframe.h"
-#include "programs/karvodriver.h"
+#include "stability/analysis.h"
 
 namespace karvo {
 
@@ -97,7 +97,7 @@ constexpr double kLegendLineHeight = 22.0;
 }  // namespace
 
 bool symmetricCase(const RunHeader& header, const LoadCaseBlock& loads) {
-    return header.archSymmetry == 1 && header.strengthSymmetry == 1 && loads.loadSymmetric == 1;
+    return useSymmetricAnalysis(header, loads.loadSymmetric);
 }
 
 std::vector<JointEnds> archJoints(const GeometryFile& g) {
@@ -197,8 +197,8 @@ CasePicture describeCase(const RunHeader& header, const GeometryFile& g, const L
                            linePressureCentres(g, loads, opt[1], opt[2], 0.0, true)});
         // The line of maximal crown height carries the smallest thrust there,
         // the line of minimal crown height the largest (when it is bounded).
-        const auto& top = r.tractionLines[0];
-        const auto& bottom = r.tractionLines[1];
+        const auto& top = r.tractionLines[kTractionZmax];
+        const auto& bottom = r.tractionLines[kTractionZmin];
         if (top[2] > 0.0) {
             p.lines.push_back({"zmax", zmaxLabel, zmaxColour, linePressureCentres(g, loads, top[1], top[2], 0.0, true)});
         }
@@ -235,8 +235,8 @@ CasePicture describeCase(const RunHeader& header, const GeometryFile& g, const L
         p.lines.push_back({"optimal", optimalLabel, optimalColour,
                            linePressureCentres(g, loads, opt[1], opt[2], opt[3], false)});
         // Rows: 3 the line of maximal crown height, 6 the line of minimal.
-        const auto& top = r.characteristicLines[2];
-        const auto& bottom = r.characteristicLines[5];
+        const auto& top = r.characteristicLines[kRowZmax];
+        const auto& bottom = r.characteristicLines[kRowZmin];
         if (r.dissymProgress >= 1 && top[2] > 0.0) {
             p.lines.push_back({"zmax", zmaxLabel, zmaxColour, linePressureCentres(g, loads, top[1], top[2], top[3], false)});
         }
