@@ -40,6 +40,12 @@ struct DissymmetricWork {
     // search.
     double zmin = 0.0;
     double zmax = 0.0;
+    // The pairs of joints (first, second position) that gave the six
+    // trackers of the thrust bounds their extremes at the last crown height
+    // examined (-1: none yet, -2: the tracker took no pair there): where the
+    // screened bounds start looking at the
+    // next height.  A hint only, for speed: the bounds do not depend on it.
+    mutable std::array<std::array<std::int16_t, 2>, 6> boundsHint{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
 };
 
 // Thrust bounds at one crown height.

@@ -42,8 +42,10 @@ using namespace boundpairs;
 constexpr int kMaxLines = 2 * (kJointEntries - 1);  // the points of one family
 constexpr int kWords = (kMaxLines + 63) / 64;
 constexpr int kMaxListed = 2048;                    // pairs of one tracker
+constexpr int kShortList = 256;                     // a list this short is not narrowed further
 constexpr double kUnit = 0x1p-53;                   // unit roundoff of a double
 constexpr double kSmallestAbscissa = 1e-12;
+constexpr std::int16_t kEmptyTracker = -2;          // hint: the tracker took no pair at the last height
 
 // The lines of one family: points of colour 0 and colour 1; the pairs of the
 // family are the pairs of lines of different colours.
@@ -175,20 +177,38 @@ struct Route {
     PairList* upper2 = nullptr;
     PairList* lower3 = nullptr;
     PairList* upper3 = nullptr;
+    // On one side the two trackers share the listing on the wider of their
+    // windows; each keeps the pairs that cross inside its own: for the lower
+    // trackers, the lines at the start of its window against their slopes,
+    // for the upper ones the lines at the start against those at its end.
+    const double* slope = nullptr;
+    std::array<const double*, 2> lowerStart{};
+    const double* upperStart = nullptr;
+    std::array<const double*, 2> upperEnd{};
 
-    void add(const Family& f, int i, int j, bool toLower, bool toUpper) const {
+    bool full() const {
+        for (const PairList* l : {lowerAcross, upperAcross, lower2, upper2, lower3, upper3}) {
+            if (l != nullptr && l->overflow) return true;
+        }
+        return false;
+    }
+    static bool crossing(const double* from, const double* to, int i, int j) {
+        return (from[i] - from[j]) * (to[i] - to[j]) <= 0;
+    }
+    // `both`: a nearly parallel pair, listed for every tracker.
+    void add(const Family& f, int i, int j, bool toLower, bool toUpper, bool both = false) const {
         if (f.colour[i] == 1) std::swap(i, j);
         const int p = f.position[i], q = f.position[j];
         if (across) {
             if (toLower && lowerAcross) lowerAcross->add(p, q);
             if (toUpper && upperAcross) upperAcross->add(p, q);
-        } else if (p < q) {
-            if (toLower) lower2->add(p, q);
-            if (toUpper) upper2->add(p, q);
-        } else if (p > q) {
-            if (toLower) lower3->add(q, p);
-            if (toUpper) upper3->add(q, p);
+            return;
         }
+        if (p == q) return;
+        const int t = p < q ? 0 : 1;
+        const int a = std::min(p, q), b = std::max(p, q);
+        if (toLower && (both || crossing(lowerStart[t], slope, i, j))) (t == 0 ? lower2 : lower3)->add(a, b);
+        if (toUpper && (both || crossing(upperStart, upperEnd[t], i, j))) (t == 0 ? upper2 : upper3)->add(a, b);
     }
 };
 
@@ -224,6 +244,7 @@ void listInversions(const Family& f, const std::array<std::int16_t, kMaxLines>& 
                 bits &= bits - 1;
                 route.add(f, q, second[r], toLower, toUpper);
             }
+            if (route.full()) return;  // the lists are made again on a narrower window
         }
         seen[f.colour[q]][rank >> 6] |= std::uint64_t{1} << (rank & 63);
     }
@@ -237,7 +258,7 @@ void listNearlyParallel(const Family& f, const std::array<std::int16_t, kMaxLine
         for (int m = k + 1; m < f.count; ++m) {
             const int j = bySlope[m];
             if (f.slope[j] - f.slope[i] > band) break;
-            if (f.colour[i] != f.colour[j]) route.add(f, i, j, true, true);
+            if (f.colour[i] != f.colour[j]) route.add(f, i, j, true, true, true);
         }
     }
 }
@@ -280,6 +301,12 @@ const std::array<std::int16_t, kMaxLines>& upperWindowEnd(const Family& f, const
     return atEnd;
 }
 
+struct StartPair {
+    int a = -1;
+    int b = -1;
+    double h = 0.0;
+};
+
 struct Screen {
     const PairData& pd;
     int crown;
@@ -304,9 +331,60 @@ struct Screen {
                 break;
         }
     }
-    void run(Kind kind, PairList& list, LowerTracker* lower, UpperTracker* upper) const {
+    static Kind kindOf(int k) {
+        constexpr Kind kinds[6] = {Kind::lowerAcross, Kind::upperAcross, Kind::lower2,
+                                   Kind::upper2,      Kind::lower3,      Kind::upper3};
+        return kinds[k];
+    }
+    // The thrust the pair (a, b) gives tracker k (even: lower, odd: upper),
+    // by the one-pair update on an empty tracker; false when it gives none.
+    bool thrustOf(int k, int a, int b, double& h) const {
+        LowerTracker l;
+        UpperTracker u;
+        const bool isLower = k % 2 == 0;
+        update(kindOf(k), a, b, isLower ? &l : nullptr, isLower ? nullptr : &u);
+        h = isLower ? l.h : u.h;
+        return isLower ? l.filled : u.h < kUpperStart;
+    }
+    bool inRange(int k, int a, int b) const {
+        if (a < 0 || b >= nt || a >= b) return false;
+        if (k < 2) return a < crown && b > crown;
+        return b < crown || a > crown;
+    }
+    void offer(int k, int a, int b, StartPair& best) const {
+        double h;
+        if (!inRange(k, a, b) || !thrustOf(k, a, b, h)) return;
+        if (best.a < 0 || (k % 2 == 0 ? h > best.h : h < best.h)) best = {a, b, h};
+    }
+    void climb(int k, StartPair& best) const {
+        for (int step = 0; step < 4 * nt; ++step) {
+            const StartPair from = best;
+            for (int da = -1; da <= 1; ++da) {
+                for (int db = -1; db <= 1; ++db) {
+                    if (da != 0 || db != 0) offer(k, from.a + da, from.b + db, best);
+                }
+            }
+            if (best.a == from.a && best.b == from.b) return;
+        }
+    }
+    // Returns the key of the pair the tracker ends on (-1: none).
+    int run(Kind kind, PairList& list, LowerTracker* lower, UpperTracker* upper) const {
         list.arrange();
-        for (int k = 0; k < list.count; ++k) update(kind, list.key[k] >> 10, list.key[k] & 1023, lower, upper);
+        int winner = -1;
+        for (int k = 0; k < list.count; ++k) {
+            const double before = lower ? lower->h : upper->h;
+            const double beforeV = lower ? lower->v : upper->v;
+            const bool wasFilled = lower ? lower->filled : true;
+            update(kind, list.key[k] >> 10, list.key[k] & 1023, lower, upper);
+            const double after = lower ? lower->h : upper->h;
+            const double afterV = lower ? lower->v : upper->v;
+            if (std::bit_cast<std::uint64_t>(after) != std::bit_cast<std::uint64_t>(before) ||
+                std::bit_cast<std::uint64_t>(afterV) != std::bit_cast<std::uint64_t>(beforeV) ||
+                (lower && !wasFilled && lower->filled)) {
+                winner = list.key[k];
+            }
+        }
+        return winner;
     }
 };
 
@@ -362,36 +440,61 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
 
     // First thrusts, from neighbouring lines: beyond the last crossing the
     // lines run in slope order, just after the start of an upper window in
-    // the order there.  A tracker that finds none starts from no thrust
-    // (lower) or looks at every crossing beyond the start (upper).
+    // the order there.  From the best of them a climb over the neighbouring
+    // pairs of joints (the thrust of a pair varies smoothly along the arch)
+    // comes close to the extreme, which keeps the windows narrow.  A tracker
+    // that finds none starts from no thrust (lower) or looks at every
+    // crossing beyond the start (upper).
+    const Kind kinds[6] = {Kind::lowerAcross, Kind::upperAcross, Kind::lower2, Kind::upper2, Kind::lower3, Kind::upper3};
     std::array<LowerTracker, 3> lower{};
     std::array<UpperTracker, 3> upper{};
     {
-        std::array<LowerTracker, 3> firstLower{};
-        std::array<UpperTracker, 3> firstUpper{};
-        auto pairOf = [](const Family& f, int i, int j) {
-            if (f.colour[i] == 1) std::swap(i, j);
-            return std::pair<int, int>{f.position[i], f.position[j]};
-        };
-        neighbourPairs(across[0], slopeI, [&](int i, int j) {
-            const auto [a, b] = pairOf(across[0], i, j);
-            intradosAcross(pd, a, b, firstLower[0]);
-        });
-        neighbourPairs(across[1], startE, [&](int i, int j) {
-            const auto [a, b] = pairOf(across[1], i, j);
-            extradosAcross(pd, a, b, firstUpper[0]);
-        });
-        for (int s = 0; s < 2; ++s) {
-            auto visit = [&](int i, int j) {
-                const auto [p, q] = pairOf(side[s], i, j);
-                if (p < q) screen.update(Kind::lower2, p, q, &firstLower[1], &firstUpper[1]);
-                if (p > q) screen.update(Kind::lower3, q, p, &firstLower[2], &firstUpper[2]);
+        std::array<StartPair, 6> start{};
+        // The pairs remembered from the last height first; the neighbours
+        // only when one of them no longer gives its tracker a thrust.
+        for (int k = 0; k < 6; ++k) screen.offer(k, d.boundsHint[k][0], d.boundsHint[k][1], start[k]);
+        bool hinted = true;
+        for (int k = 0; k < 6; ++k) hinted = hinted && (start[k].a >= 0 || d.boundsHint[k][0] == kEmptyTracker);
+        if (!hinted) {
+            auto pairOf = [](const Family& f, int i, int j) {
+                if (f.colour[i] == 1) std::swap(i, j);
+                return std::pair<int, int>{f.position[i], f.position[j]};
             };
-            neighbourPairs(side[s], slopeS[s], visit);
-            neighbourPairs(side[s], startS[s], visit);
+            neighbourPairs(across[0], slopeI, [&](int i, int j) {
+                const auto [a, b] = pairOf(across[0], i, j);
+                screen.offer(0, a, b, start[0]);
+            });
+            auto offerExtrados = [&](int i, int j) {
+                const auto [a, b] = pairOf(across[1], i, j);
+                screen.offer(1, a, b, start[1]);
+            };
+            neighbourPairs(across[1], startE, offerExtrados);
+            neighbourPairs(across[1], slopeE, offerExtrados);
+            for (int s = 0; s < 2; ++s) {
+                auto visit = [&](int i, int j) {
+                    const auto [p, q] = pairOf(side[s], i, j);
+                    if (p < q) {
+                        screen.offer(2, p, q, start[2]);
+                        screen.offer(3, p, q, start[3]);
+                    } else if (p > q) {
+                        screen.offer(4, q, p, start[4]);
+                        screen.offer(5, q, p, start[5]);
+                    }
+                };
+                neighbourPairs(side[s], slopeS[s], visit);
+                neighbourPairs(side[s], startS[s], visit);
+            }
         }
-        lower = firstLower;
-        upper = firstUpper;
+        for (int k = 0; k < 6; ++k) {
+            if (start[k].a < 0) continue;
+            screen.climb(k, start[k]);
+            if (k % 2 == 0) {
+                lower[k / 2].filled = true;
+                lower[k / 2].h = start[k].h;
+            } else {
+                upper[k / 2].h = start[k].h;
+            }
+        }
     }
 
     // The pairs that can reach the extremes.  When a list overflows, the
@@ -408,7 +511,6 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     sideRoute.upper2 = &lists[3];
     sideRoute.lower3 = &lists[4];
     sideRoute.upper3 = &lists[5];
-    const Kind kinds[6] = {Kind::lowerAcross, Kind::upperAcross, Kind::lower2, Kind::upper2, Kind::lower3, Kind::upper3};
     constexpr int kAttempts = 4;
     for (int attempt = 0;; ++attempt) {
         for (PairList& l : lists) l = PairList{};
@@ -438,35 +540,62 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
         for (int s = 0; s < 2; ++s) {
             const Family& f = side[s];
             const Margins& m = mSide[s];
-            valuesAt(f, std::min(m.lowerStart(lower[1].h), m.lowerStart(lower[2].h)), values);
-            sortLines(f, values.data(), order);
+            std::array<std::array<double, kMaxLines>, 2> lowerValues, upperValues;
+            std::array<double, kMaxLines> startValues;
+            Route route = sideRoute;
+            route.slope = f.slope.data();
+            for (int t = 0; t < 2; ++t) {
+                valuesAt(f, m.lowerStart(lower[1 + t].h), lowerValues[t]);
+                route.lowerStart[t] = lowerValues[t].data();
+                if (upper[1 + t].h < kUpperStart) {
+                    valuesAt(f, m.upperEnd(upper[1 + t].h), upperValues[t]);
+                    route.upperEnd[t] = upperValues[t].data();
+                } else {
+                    route.upperEnd[t] = f.slope.data();
+                }
+            }
+            valuesAt(f, m.upperStart(), startValues);
+            route.upperStart = startValues.data();
+            const int wider = m.lowerStart(lower[1].h) <= m.lowerStart(lower[2].h) ? 0 : 1;
+            sortLines(f, lowerValues[wider].data(), order);
             placesOf(f.count, slopeS[s], place);
             // Colour 0 is the intrados line.  On the left a pair goes to a
             // lower tracker when the intrados line has the smaller slope,
             // on the right when it has the larger one; a crossing pair has
             // the line of the smaller slope above at the start of the window.
             const int lowerReporter = s == 0 ? 0 : 1;
-            listInversions(f, order, place, slopeS[s], sideRoute, true, false, lowerReporter);
+            listInversions(f, order, place, slopeS[s], route, true, false, lowerReporter);
             const auto& end = upperWindowEnd(f, m, std::max(upper[1].h, upper[2].h), slopeS[s], atEnd);
             placesOf(f.count, end, place);
-            listInversions(f, startS[s], place, end, sideRoute, false, true, 1 - lowerReporter);
-            listNearlyParallel(f, slopeS[s], m.band, sideRoute);
+            listInversions(f, startS[s], place, end, route, false, true, 1 - lowerReporter);
+            listNearlyParallel(f, slopeS[s], m.band, route);
         }
+        // A long list (or one that overflowed) is worth a narrower window.
         bool overflow = false;
         bool closer = false;
         for (int k = 0; k < 6; ++k) {
-            if (!lists[k].overflow) continue;
-            overflow = true;
-            LowerTracker* l = (k % 2 == 0) ? &lower[k / 2] : nullptr;
-            UpperTracker* u = (k % 2 == 1) ? &upper[k / 2] : nullptr;
-            const double before = l ? l->h : u->h;
+            if (lists[k].overflow) overflow = true;
+            if (!lists[k].overflow && (lists[k].count <= kShortList || attempt + 1 == kAttempts)) continue;
+            // The best pair listed, then a climb from it.
+            StartPair best;
             for (int n = 0; n < lists[k].count; ++n) {
-                screen.update(kinds[k], lists[k].key[n] >> 10, lists[k].key[n] & 1023, l, u);
+                screen.offer(k, lists[k].key[n] >> 10, lists[k].key[n] & 1023, best);
             }
-            closer = closer || (l ? l->h : u->h) != before;
+            if (best.a < 0) continue;
+            screen.climb(k, best);
+            if (k % 2 == 0 && (!lower[k / 2].filled || best.h > lower[k / 2].h)) {
+                lower[k / 2].filled = true;
+                lower[k / 2].h = best.h;
+                closer = true;
+            } else if (k % 2 == 1 && best.h < upper[k / 2].h) {
+                upper[k / 2].h = best.h;
+                closer = true;
+            }
         }
-        if (!overflow) break;
-        if (!closer || attempt + 1 == kAttempts) return dissymmetricBoundsReference(d, leftJointCount, z);
+        if (!overflow && !closer) break;
+        if (overflow && (!closer || attempt + 1 == kAttempts)) {
+            return dissymmetricBoundsReference(d, leftJointCount, z);
+        }
     }
 
     // The listed pairs in loop order through the one-pair updates, each
@@ -474,7 +603,10 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     lower = {};
     upper = {};
     for (int k = 0; k < 6; ++k) {
-        screen.run(kinds[k], lists[k], k % 2 == 0 ? &lower[k / 2] : nullptr, k % 2 == 1 ? &upper[k / 2] : nullptr);
+        const int winner =
+            screen.run(kinds[k], lists[k], k % 2 == 0 ? &lower[k / 2] : nullptr, k % 2 == 1 ? &upper[k / 2] : nullptr);
+        d.boundsHint[k] = {static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner >> 10),
+                           static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner & 1023)};
     }
     if (screened != nullptr) *screened = true;
     return combineTrackers(lower, upper, crown);
