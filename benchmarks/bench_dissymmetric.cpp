@@ -48,7 +48,7 @@ BENCHMARK(evaluateDissymmetricLine400);
 // bounds alone start cold at every iteration (no pair remembered from an
 // earlier height), as at the first height of a case; the analysis visits its
 // heights in order, as a case does, from a cold start.
-void clearHint(test::ArchCase& run) { run.work.dissym.boundsHint = DissymmetricWork{}.boundsHint; }
+void clearHint(test::ArchCase& run) { run.work.dissym.boundsHints = BoundsHints{}; }
 
 void boundsAtMidHeight(benchmark::State& state, int voussoirs) {
     auto run = loadedArch(voussoirs);

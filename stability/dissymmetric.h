@@ -27,6 +27,18 @@ struct ArchModel;
 
 inline constexpr int kCombinedPositions = 2 * kJointEntries - 1;  // 401
 
+// What the screened thrust bounds remember from one crown height to the next
+// of the same case: the pairs of joints (first, second position) on which
+// the six trackers ended (-1: none yet, -2: the tracker took no pair), and
+// the orders of the lines they sorted (count 0: none yet).
+inline constexpr int kBoundsLines = 2 * (kJointEntries - 1);
+inline constexpr int kBoundsOrders = 17;
+struct BoundsHints {
+    std::array<std::array<std::int16_t, 2>, 6> pairs{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
+    std::array<std::int16_t, kBoundsOrders> orderCount{};
+    std::array<std::array<std::int16_t, kBoundsLines>, kBoundsOrders> orders;
+};
+
 struct DissymmetricWork {
     int positions = 0;  // NT = NJL + NJR - 1
     // End points of each position (left abscissas negated) and the moments
@@ -40,12 +52,10 @@ struct DissymmetricWork {
     // search.
     double zmin = 0.0;
     double zmax = 0.0;
-    // The pairs of joints (first, second position) that gave the six
-    // trackers of the thrust bounds their extremes at the last crown height
-    // examined (-1: none yet, -2: the tracker took no pair there): where the
-    // screened bounds start looking at the
-    // next height.  A hint only, for speed: the bounds do not depend on it.
-    mutable std::array<std::array<std::int16_t, 2>, 6> boundsHint{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
+    // Where the screened thrust bounds start at the next crown height: what
+    // they found at the last one.  A hint only, for speed: the bounds do not
+    // depend on it.
+    mutable BoundsHints boundsHints;
 };
 
 // Thrust bounds at one crown height.

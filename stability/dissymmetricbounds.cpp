@@ -39,7 +39,7 @@ namespace {
 
 using namespace boundpairs;
 
-constexpr int kMaxLines = 2 * (kJointEntries - 1);  // the points of one family
+constexpr int kMaxLines = kBoundsLines;  // the points of one family
 constexpr int kWords = (kMaxLines + 63) / 64;
 constexpr int kMaxListed = 2048;                    // pairs of one tracker
 constexpr int kShortList = 256;                     // a list this short is not narrowed further
@@ -133,12 +133,33 @@ inline std::uint64_t sortKey(double v, int line) {
     return (bits & ~std::uint64_t{511}) | static_cast<std::uint64_t>(line);
 }
 
-// `order` = the lines by increasing `key`.
-void sortLines(const Family& f, const double* key, std::array<std::int16_t, kMaxLines>& order) {
+// `order` = the lines by increasing `key`.  The order of the same lines at
+// the last crown height (hint `slot`) is nearly this one: an insertion sort
+// from it costs little; when it would cost much, a full sort.
+void sortLines(const Family& f, const double* key, std::array<std::int16_t, kMaxLines>& order, BoundsHints& hints,
+               int slot) {
     std::array<std::uint64_t, kMaxLines> keys;
-    for (int i = 0; i < f.count; ++i) keys[i] = sortKey(key[i], i);
-    std::sort(keys.begin(), keys.begin() + f.count);
-    for (int i = 0; i < f.count; ++i) order[i] = static_cast<std::int16_t>(keys[i] & 511);
+    auto& remembered = hints.orders[slot];
+    bool sorted = false;
+    if (hints.orderCount[slot] == f.count) {
+        for (int k = 0; k < f.count; ++k) keys[k] = sortKey(key[remembered[k]], remembered[k]);
+        int budget = 8 * f.count;
+        int k = 1;
+        for (; k < f.count && budget > 0; ++k) {
+            const std::uint64_t v = keys[k];
+            int m = k;
+            for (; m > 0 && keys[m - 1] > v; --m) keys[m] = keys[m - 1];
+            keys[m] = v;
+            budget -= k - m;
+        }
+        sorted = k == f.count;
+    }
+    if (!sorted) {
+        for (int i = 0; i < f.count; ++i) keys[i] = sortKey(key[i], i);
+        std::sort(keys.begin(), keys.begin() + f.count);
+    }
+    for (int i = 0; i < f.count; ++i) order[i] = remembered[i] = static_cast<std::int16_t>(keys[i] & 511);
+    hints.orderCount[slot] = static_cast<std::int16_t>(f.count);
 }
 
 void valuesAt(const Family& f, double h, std::array<double, kMaxLines>& v) {
@@ -177,14 +198,7 @@ struct Route {
     PairList* upper2 = nullptr;
     PairList* lower3 = nullptr;
     PairList* upper3 = nullptr;
-    // On one side the two trackers share the listing on the wider of their
-    // windows; each keeps the pairs that cross inside its own: for the lower
-    // trackers, the lines at the start of its window against their slopes,
-    // for the upper ones the lines at the start against those at its end.
-    const double* slope = nullptr;
-    std::array<const double*, 2> lowerStart{};
-    const double* upperStart = nullptr;
-    std::array<const double*, 2> upperEnd{};
+    int only = -1;  // on one side: 0 only the pairs of trackers 2, 1 only those of trackers 3
 
     bool full() const {
         for (const PairList* l : {lowerAcross, upperAcross, lower2, upper2, lower3, upper3}) {
@@ -192,11 +206,7 @@ struct Route {
         }
         return false;
     }
-    static bool crossing(const double* from, const double* to, int i, int j) {
-        return (from[i] - from[j]) * (to[i] - to[j]) <= 0;
-    }
-    // `both`: a nearly parallel pair, listed for every tracker.
-    void add(const Family& f, int i, int j, bool toLower, bool toUpper, bool both = false) const {
+    void add(const Family& f, int i, int j, bool toLower, bool toUpper) const {
         if (f.colour[i] == 1) std::swap(i, j);
         const int p = f.position[i], q = f.position[j];
         if (across) {
@@ -206,9 +216,10 @@ struct Route {
         }
         if (p == q) return;
         const int t = p < q ? 0 : 1;
+        if (only >= 0 && t != only) return;
         const int a = std::min(p, q), b = std::max(p, q);
-        if (toLower && (both || crossing(lowerStart[t], slope, i, j))) (t == 0 ? lower2 : lower3)->add(a, b);
-        if (toUpper && (both || crossing(upperStart, upperEnd[t], i, j))) (t == 0 ? upper2 : upper3)->add(a, b);
+        if (toLower) (t == 0 ? lower2 : lower3)->add(a, b);
+        if (toUpper) (t == 0 ? upper2 : upper3)->add(a, b);
     }
 };
 
@@ -258,7 +269,7 @@ void listNearlyParallel(const Family& f, const std::array<std::int16_t, kMaxLine
         for (int m = k + 1; m < f.count; ++m) {
             const int j = bySlope[m];
             if (f.slope[j] - f.slope[i] > band) break;
-            if (f.colour[i] != f.colour[j]) route.add(f, i, j, true, true, true);
+            if (f.colour[i] != f.colour[j]) route.add(f, i, j, true, true);
         }
     }
 }
@@ -293,11 +304,12 @@ void neighbourPairs(const Family& f, const std::array<std::int16_t, kMaxLines>& 
 // the tracker was found.
 const std::array<std::int16_t, kMaxLines>& upperWindowEnd(const Family& f, const Margins& m, double t,
                                                            const std::array<std::int16_t, kMaxLines>& bySlope,
-                                                           std::array<std::int16_t, kMaxLines>& atEnd) {
+                                                           std::array<std::int16_t, kMaxLines>& atEnd,
+                                                           BoundsHints& hints, int slot) {
     if (!(t < kUpperStart)) return bySlope;
     std::array<double, kMaxLines> values;
     valuesAt(f, m.upperEnd(t), values);
-    sortLines(f, values.data(), atEnd);
+    sortLines(f, values.data(), atEnd, hints, slot);
     return atEnd;
 }
 
@@ -428,14 +440,15 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     // the windows of the upper trackers.
     std::array<std::int16_t, kMaxLines> slopeI, slopeE, startE, slopeS[2], startS[2];
     std::array<double, kMaxLines> values;
-    sortLines(across[0], across[0].slope.data(), slopeI);
-    sortLines(across[1], across[1].slope.data(), slopeE);
+    BoundsHints& hints = d.boundsHints;
+    sortLines(across[0], across[0].slope.data(), slopeI, hints, 0);
+    sortLines(across[1], across[1].slope.data(), slopeE, hints, 1);
     valuesAt(across[1], mAcrossE.upperStart(), values);
-    sortLines(across[1], values.data(), startE);
+    sortLines(across[1], values.data(), startE, hints, 2);
     for (int s = 0; s < 2; ++s) {
-        sortLines(side[s], side[s].slope.data(), slopeS[s]);
+        sortLines(side[s], side[s].slope.data(), slopeS[s], hints, 3 + s);
         valuesAt(side[s], mSide[s].upperStart(), values);
-        sortLines(side[s], values.data(), startS[s]);
+        sortLines(side[s], values.data(), startS[s], hints, 5 + s);
     }
 
     // First thrusts, from neighbouring lines: beyond the last crossing the
@@ -452,9 +465,9 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
         std::array<StartPair, 6> start{};
         // The pairs remembered from the last height first; the neighbours
         // only when one of them no longer gives its tracker a thrust.
-        for (int k = 0; k < 6; ++k) screen.offer(k, d.boundsHint[k][0], d.boundsHint[k][1], start[k]);
+        for (int k = 0; k < 6; ++k) screen.offer(k, hints.pairs[k][0], hints.pairs[k][1], start[k]);
         bool hinted = true;
-        for (int k = 0; k < 6; ++k) hinted = hinted && (start[k].a >= 0 || d.boundsHint[k][0] == kEmptyTracker);
+        for (int k = 0; k < 6; ++k) hinted = hinted && (start[k].a >= 0 || hints.pairs[k][0] == kEmptyTracker);
         if (!hinted) {
             auto pairOf = [](const Family& f, int i, int j) {
                 if (f.colour[i] == 1) std::swap(i, j);
@@ -519,7 +532,7 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
         {
             const Family& f = across[0];
             valuesAt(f, mAcrossI.lowerStart(lower[0].h), values);
-            sortLines(f, values.data(), order);
+            sortLines(f, values.data(), order, hints, 7);
             placesOf(f.count, slopeI, place);
             Route route = acrossRoute;
             route.upperAcross = nullptr;
@@ -529,46 +542,36 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
         // Extrados across: crossings inside the upper window.
         {
             const Family& f = across[1];
-            const auto& end = upperWindowEnd(f, mAcrossE, upper[0].h, slopeE, atEnd);
+            const auto& end = upperWindowEnd(f, mAcrossE, upper[0].h, slopeE, atEnd, hints, 8);
             placesOf(f.count, end, place);
             Route route = acrossRoute;
             route.lowerAcross = nullptr;
             listInversions(f, startE, place, end, route, false, true);
             listNearlyParallel(f, slopeE, mAcrossE.band, route);
         }
-        // One side: both windows, the pairs going to trackers 2 or 3.
+        // One side: the windows of trackers 2 and 3, each listed apart (the
+        // pairs of one tracker are not told from those of the other by the
+        // orders of their lines).
         for (int s = 0; s < 2; ++s) {
             const Family& f = side[s];
             const Margins& m = mSide[s];
-            std::array<std::array<double, kMaxLines>, 2> lowerValues, upperValues;
-            std::array<double, kMaxLines> startValues;
-            Route route = sideRoute;
-            route.slope = f.slope.data();
-            for (int t = 0; t < 2; ++t) {
-                valuesAt(f, m.lowerStart(lower[1 + t].h), lowerValues[t]);
-                route.lowerStart[t] = lowerValues[t].data();
-                if (upper[1 + t].h < kUpperStart) {
-                    valuesAt(f, m.upperEnd(upper[1 + t].h), upperValues[t]);
-                    route.upperEnd[t] = upperValues[t].data();
-                } else {
-                    route.upperEnd[t] = f.slope.data();
-                }
-            }
-            valuesAt(f, m.upperStart(), startValues);
-            route.upperStart = startValues.data();
-            const int wider = m.lowerStart(lower[1].h) <= m.lowerStart(lower[2].h) ? 0 : 1;
-            sortLines(f, lowerValues[wider].data(), order);
-            placesOf(f.count, slopeS[s], place);
             // Colour 0 is the intrados line.  On the left a pair goes to a
             // lower tracker when the intrados line has the smaller slope,
             // on the right when it has the larger one; a crossing pair has
             // the line of the smaller slope above at the start of the window.
             const int lowerReporter = s == 0 ? 0 : 1;
-            listInversions(f, order, place, slopeS[s], route, true, false, lowerReporter);
-            const auto& end = upperWindowEnd(f, m, std::max(upper[1].h, upper[2].h), slopeS[s], atEnd);
-            placesOf(f.count, end, place);
-            listInversions(f, startS[s], place, end, route, false, true, 1 - lowerReporter);
-            listNearlyParallel(f, slopeS[s], m.band, route);
+            for (int t = 0; t < 2; ++t) {
+                Route route = sideRoute;
+                route.only = t;
+                valuesAt(f, m.lowerStart(lower[1 + t].h), values);
+                sortLines(f, values.data(), order, hints, 9 + 2 * s + t);
+                placesOf(f.count, slopeS[s], place);
+                listInversions(f, order, place, slopeS[s], route, true, false, lowerReporter);
+                const auto& end = upperWindowEnd(f, m, upper[1 + t].h, slopeS[s], atEnd, hints, 13 + 2 * s + t);
+                placesOf(f.count, end, place);
+                listInversions(f, startS[s], place, end, route, false, true, 1 - lowerReporter);
+            }
+            listNearlyParallel(f, slopeS[s], m.band, sideRoute);
         }
         // A long list (or one that overflowed) is worth a narrower window.
         bool overflow = false;
@@ -605,7 +608,7 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     for (int k = 0; k < 6; ++k) {
         const int winner =
             screen.run(kinds[k], lists[k], k % 2 == 0 ? &lower[k / 2] : nullptr, k % 2 == 1 ? &upper[k / 2] : nullptr);
-        d.boundsHint[k] = {static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner >> 10),
+        hints.pairs[k] = {static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner >> 10),
                            static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner & 1023)};
     }
     if (screened != nullptr) *screened = true;
