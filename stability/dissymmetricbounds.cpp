@@ -232,11 +232,35 @@ struct Route {
 // (-1: every pair).  For a pair of an intrados line and an extrados line
 // crossing inside the window this is the sign of the difference of their
 // slopes, which sends a same-side pair to a lower or to an upper tracker.
+//
+// On one side, `later` (when given) keeps to one tracker: later[c][i] holds
+// the lines of colour c at positions after position i (lines i and n + i of
+// the family are the intrados and extrados points of its position i), in
+// the places of the second order; trackers 2 pair an intrados point with an
+// extrados point after it, trackers 3 with one before it.
+using PlaceSet = std::array<std::uint64_t, kWords>;
+struct LaterLines {
+    std::array<std::array<PlaceSet, kMaxLines / 2>, 2> later;
+};
+
+void laterLines(const Family& f, const std::array<std::int16_t, kMaxLines>& placeInSecond, LaterLines& sets) {
+    const int n = f.count / 2;
+    for (int c = 0; c < 2; ++c) {
+        PlaceSet acc{};
+        for (int i = n - 1; i >= 0; --i) {
+            sets.later[c][i] = acc;
+            const int place = placeInSecond[c * n + i];
+            acc[place >> 6] |= std::uint64_t{1} << (place & 63);
+        }
+    }
+}
+
 void listInversions(const Family& f, const std::array<std::int16_t, kMaxLines>& first,
                     const std::array<std::int16_t, kMaxLines>& placeInSecond,
                     const std::array<std::int16_t, kMaxLines>& second, const Route& route, bool toLower,
-                    bool toUpper, int reporter = -1) {
+                    bool toUpper, int reporter = -1, const LaterLines* sets = nullptr, int tracker = 0) {
     std::array<std::array<std::uint64_t, kWords>, 2> seen{};
+    const int n = f.count / 2;
     for (int k = 0; k < f.count; ++k) {
         const int q = first[k];
         const int rank = placeInSecond[q];
@@ -244,11 +268,22 @@ void listInversions(const Family& f, const std::array<std::int16_t, kMaxLines>& 
             seen[f.colour[q]][rank >> 6] |= std::uint64_t{1} << (rank & 63);
             continue;
         }
-        const auto& other = seen[1 - f.colour[q]];
+        const int colour = f.colour[q];
+        const auto& other = seen[1 - colour];
+        // Trackers 2 want the extrados point after an intrados point q (or
+        // the intrados point before an extrados point q), trackers 3 the
+        // other way round.
+        const PlaceSet* keep = nullptr;
+        bool keepLater = true;
+        if (sets != nullptr) {
+            keep = &sets->later[1 - colour][q % n];
+            keepLater = (colour == 0) == (tracker == 0);
+        }
         // Lines met before q (smaller first key) that are after it in the second order.
         const int from = rank + 1;
         for (int w = from >> 6; w < kWords; ++w) {
             std::uint64_t bits = other[w];
+            if (keep != nullptr) bits &= keepLater ? (*keep)[w] : ~(*keep)[w];
             if (w == from >> 6) bits &= ~std::uint64_t{0} << (from & 63);
             while (bits != 0) {
                 const int r = w * 64 + std::countr_zero(bits);
@@ -257,7 +292,7 @@ void listInversions(const Family& f, const std::array<std::int16_t, kMaxLines>& 
             }
             if (route.full()) return;  // the lists are made again on a narrower window
         }
-        seen[f.colour[q]][rank >> 6] |= std::uint64_t{1} << (rank & 63);
+        seen[colour][rank >> 6] |= std::uint64_t{1} << (rank & 63);
     }
 }
 
@@ -525,6 +560,7 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     sideRoute.lower3 = &lists[4];
     sideRoute.upper3 = &lists[5];
     constexpr int kAttempts = 4;
+    LaterLines bySlopeSets, atEndSets;
     for (int attempt = 0;; ++attempt) {
         for (PairList& l : lists) l = PairList{};
         std::array<std::int16_t, kMaxLines> order, place, atEnd;
@@ -560,16 +596,19 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
             // on the right when it has the larger one; a crossing pair has
             // the line of the smaller slope above at the start of the window.
             const int lowerReporter = s == 0 ? 0 : 1;
+            std::array<std::int16_t, kMaxLines> slopePlace;
+            placesOf(f.count, slopeS[s], slopePlace);
+            laterLines(f, slopePlace, bySlopeSets);
             for (int t = 0; t < 2; ++t) {
                 Route route = sideRoute;
                 route.only = t;
                 valuesAt(f, m.lowerStart(lower[1 + t].h), values);
                 sortLines(f, values.data(), order, hints, 9 + 2 * s + t);
-                placesOf(f.count, slopeS[s], place);
-                listInversions(f, order, place, slopeS[s], route, true, false, lowerReporter);
+                listInversions(f, order, slopePlace, slopeS[s], route, true, false, lowerReporter, &bySlopeSets, t);
                 const auto& end = upperWindowEnd(f, m, upper[1 + t].h, slopeS[s], atEnd, hints, 13 + 2 * s + t);
                 placesOf(f.count, end, place);
-                listInversions(f, startS[s], place, end, route, false, true, 1 - lowerReporter);
+                laterLines(f, place, atEndSets);
+                listInversions(f, startS[s], place, end, route, false, true, 1 - lowerReporter, &atEndSets, t);
             }
             listNearlyParallel(f, slopeS[s], m.band, sideRoute);
         }
