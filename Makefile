@@ -51,7 +51,7 @@ coverage: deps
 	gcovr --root . --object-directory $(COVERAGE_BUILD) --filter 'stability/' --branches --exclude-throw-branches --exclude-unreachable-branches
 
 # The benchmarks of the searches (when built), then the whole chain on a
-# generated 100-case, 199 + 199 voussoir data file with wall time and peak memory.
+# generated 99-case, 199 + 199 voussoir data file with wall time and peak memory.
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b" || true; done
 	benchmarks/chain.sh

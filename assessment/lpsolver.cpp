@@ -55,6 +55,8 @@ LpSolution solveLinearProgramme(const LinearProgramme& lp) {
         solution.x.assign(x, x + n);
         const double* activity = model.primalRowSolution();
         solution.rowActivity.assign(activity, activity + m);
+        const double* dual = model.dualRowSolution();
+        solution.rowDual.assign(dual, dual + m);
     }
     return solution;
 }

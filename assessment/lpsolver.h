@@ -47,6 +47,9 @@ struct LpSolution {
     double objective = 0.0;
     std::vector<double> x;            // column values
     std::vector<double> rowActivity;  // A x
+    // The dual value of each row: its rate of change of the objective with
+    // the row's active bound (0 for a row whose bounds are not reached).
+    std::vector<double> rowDual;
 };
 
 // Solves with the dual simplex from scratch (no state is kept between calls,

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs the whole chain on the generated 100-case, 199 + 199 voussoir data file
+# Runs the whole chain on the generated 99-case (the most the listing holds), 199 + 199 voussoir data file
 # and prints the wall time and the peak memory of each program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${BUILD:-build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 benchmarks/make_chain_data.py "$work/chain.dat" 100
+python3 benchmarks/make_chain_data.py "$work/chain.dat" 99
 cd "$work"
 for step in "archgeo chain.dat" "archstab" "archres"; do
   prog=${step%% *}

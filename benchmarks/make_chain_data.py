@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Writes the data file of the chain benchmark: a semicircular arch of 199
-voussoirs per half (symmetric geometry) with 100 load cases, half symmetric
+voussoirs per half (symmetric geometry) with 99 load cases (the most the listing holds), about half symmetric
 (self weight and fill, weighted differently) and half dissymmetric (an axle
 load moving across the right half)."""
 import sys
 
-cases = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+cases = int(sys.argv[2]) if len(sys.argv) > 2 else 99
 out = open(sys.argv[1], "w") if len(sys.argv) > 1 else sys.stdout
 w = out.write
 w("BENCHMARK - VOUTE EN PLEIN CINTRE 199 VOUSSOIRS\n")
-w("100 CAS DE CHARGE\n")
+w("%d CAS DE CHARGE\n" % cases)
 w("  1181226\n")
 w("1.\n")
 w("1 1 1 1 1\n")

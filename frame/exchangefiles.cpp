@@ -2,6 +2,7 @@
 
 #include "frame/binarystream.h"
 #include "frame/errors.h"
+#include "frame/runframe.h"
 
 namespace karvo {
 
@@ -60,10 +61,15 @@ void readRunHeader(RunHeader& h, bool withJointCounts, BinaryReader& f) {
     } catch (const InputError& e) {
         failShort(f, e, withJointCounts ? "the run header holds 108 bytes" : "the run header holds at least 104 bytes");
     }
-    if (h.loadCaseCount < 0) {
+    if (h.loadCaseCount < 0 || h.loadCaseCount > kMaxListedLoadCases) {
         closeBinaryFile(f);
         failInput("the file " + fileName + " announces " + std::to_string(h.loadCaseCount) +
                   " load cases: it was not written by archgeo");
+    }
+    if (h.pageNumber < 0) {
+        closeBinaryFile(f);
+        failInput("the file " + fileName + " gives the listing's page number as " + std::to_string(h.pageNumber) +
+                  ": it was not written by archgeo");
     }
     // A longer file is not a run header of this suite (archstab reads only
     // its first 104 bytes, but the file still has the length archgeo writes).

@@ -4,6 +4,7 @@
 
 #include "frame/binarystream.h"
 #include "frame/console.h"
+#include "frame/explanation.h"
 
 namespace karvo {
 
@@ -101,6 +102,10 @@ void showProgressMark(RunFrame& frame) {
 namespace {
 
 void writeHeaderLines(RunFrame& frame, std::string_view caseTitle, bool withCaseTitle) {
+    if (frame.pageNumber >= kMaxPageNumber) {
+        stopWithError(103, layoutLines(R"x(" LIMITE DU PROGRAMME DEPASSEE: PAGE ",I5," DU LISTING (",I4," AU PLUS)")x",
+                                       {static_cast<int>(frame.pageNumber) + 1, kMaxPageNumber}));
+    }
     frame.pageNumber = static_cast<std::int16_t>(frame.pageNumber + 1);
     const auto& d = frame.dateDigits;
     writeLayout(frame.listing,

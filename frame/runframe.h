@@ -25,6 +25,14 @@ inline constexpr const char* kLoadCaseFileName = "8.TMP";
 inline constexpr const char* kGeometryFileName = "9.TMP";
 inline constexpr const char* kOptionsFileName = "par.tmp";
 
+// What the listing can hold: the case number is printed in two digits and
+// the page number in four.  archgeo refuses a data file of more load cases,
+// and a page past the last one stops the run (error 103), rather than print
+// asterisks in place of the numbers (or, past 32767, wrap the 16-bit page
+// number to negative values).
+inline constexpr int kMaxListedLoadCases = 99;
+inline constexpr int kMaxPageNumber = 9999;
+
 // pi as the programs have always used it: the single-precision value.
 inline constexpr double kPi = 3.1415927410125732;
 
@@ -66,6 +74,7 @@ void drawLoadCaseBox(RunFrame& frame, int caseNumber);
 void showProgressMark(RunFrame& frame);
 
 // Page header in the archgeo form (form feed, titles, reference, date, PAGE n, rule).
+// A header past page kMaxPageNumber stops with error 103.
 void writePageHeader(RunFrame& frame);
 // The same with the load-case title in columns 2 to 41 of the second line.
 void writeCasePageHeader(RunFrame& frame, std::string_view caseTitle);

@@ -31,6 +31,11 @@ void readLoadCaseCount(DataReader& reader, std::int16_t& loadCaseCount, double& 
 
 void runLoadPhase(GeoRun& geo, LoadRun& run) {
     readLoadCaseCount(geo.reader, run.loadCaseCount, run.masonryDensity);
+    // The chain's listing numbers the cases in two digits.
+    if (run.loadCaseCount > kMaxListedLoadCases) {
+        stopOnCapacity(std::to_string(run.loadCaseCount) + " CAS DE CHARGE (" + std::to_string(kMaxListedLoadCases) +
+                       " AU PLUS)");
+    }
     for (int i = 0; i < run.loadCaseCount; ++i) {
         readLoadCase(geo.reader, run.loadCase);
         computeLoadCase(geo.arch, run);

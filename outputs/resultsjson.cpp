@@ -78,7 +78,7 @@ Json crownLine(double Z, double e, double H, double V) {
     return l;
 }
 
-Json crownLine(const CrownLine& c) { return crownLine(c.Z, c.e, c.H, c.V); }
+Json crownLine(const ThrustLine& c) { return crownLine(c.Z, c.rho, c.H, c.V); }
 
 const char* sideName(Side side) { return side == kRight ? "right" : "left"; }
 
@@ -593,8 +593,16 @@ void removeResultsData(const fs::path& workdir) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(workdir, ec)) {
         const std::string name = entry.path().filename().string();
-        const bool csv = name.rfind("lines-", 0) == 0 &&
-                         (name.size() > 4 && (name.ends_with(".csv") || name.ends_with(".csv.part")));
+        // lines-NN.csv and lines-NN.csv.part only: other files stay.
+        std::string_view rest(name);
+        bool csv = rest.starts_with("lines-");
+        if (csv) {
+            rest.remove_prefix(6);
+            std::size_t digits = 0;
+            while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+            rest.remove_prefix(digits);
+            csv = digits >= 2 && (rest == ".csv" || rest == ".csv.part");
+        }
         const bool json = name == kResultsJsonName || name == std::string(kResultsJsonName) + ".part";
         if (csv || json) {
             std::error_code ignored;

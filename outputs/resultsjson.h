@@ -17,21 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "stability/thrustline.h"
+
 namespace karvo {
 
 // What the run was started with that the exchange files do not keep.
 struct ResultsRunInfo {
     std::string dataFile;   // the data file as named on the command line
     int linesPerPage = 58;
-};
-
-// A line of thrust fixed at the crown: height Z, relative eccentricity e,
-// horizontal thrust H, vertical thrust V (0 for a symmetric line).
-struct CrownLine {
-    double Z = 0.0;
-    double e = 0.0;
-    double H = 0.0;
-    double V = 0.0;
 };
 
 // A hinge of a collapse mechanism: joint number as printed in the listing
@@ -45,7 +38,7 @@ struct HingeFigure {
 struct CapacityFigures {
     std::optional<double> lambdaT;          // collapse load factor of the static theorem
     std::vector<HingeFigure> hinges;        // hinges of the collapse mechanism
-    std::optional<CrownLine> collapseLine;  // the line of thrust at collapse
+    std::optional<ThrustLine> collapseLine;  // the line of thrust at collapse
     std::optional<double> lambdaC;          // load factor that brings FM to 1
     std::optional<double> gfs;              // geometric factor of safety
     std::string note;                       // why a figure is missing, or a remark
@@ -54,7 +47,7 @@ struct CapacityFigures {
 // The rupture coefficient of one case found by an exact search, with its line.
 struct ExactFigures {
     std::optional<double> fm;
-    std::optional<CrownLine> line;
+    std::optional<ThrustLine> line;
     std::string note;
 };
 

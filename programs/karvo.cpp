@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/capacity.h"
 #include "frame/console.h"
 #include "driver/programrun.h"
 #include "programs/karvodriver.h"
@@ -30,6 +31,7 @@ namespace {
 
 const char* const kHelp =
     "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]\n"
+    "       karvo capacity DATAFILE [--workdir DIR]   (karvo capacity --help)\n"
     "\n"
     "Runs the limit analysis of the masonry arch described in DATAFILE: archgeo\n"
     "(geometry and loads), archstab (stability of every load case) and archres\n"
@@ -99,6 +101,8 @@ std::string readFile(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "capacity")
+        return runCapacityCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     std::string dataFile;
     std::string lines;
     std::string workdirOption;

@@ -176,6 +176,8 @@ Reaction supportReaction(const GeometryFile& g, const VoussoirLoads& loads, Side
     }
     r.module = std::sqrt(Rx * Rx + Ry * Ry);
     r.inclination = std::atan(-Rx / Ry) * 180 / kPi;
+    r.horizontal = Rx;
+    r.vertical = Ry;
     if (std::fabs(r.abscissa) < 1e-6) r.abscissa = 0.0;
     if (std::fabs(r.ordinate) < 1e-6) r.ordinate = 0.0;
     return r;

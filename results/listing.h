@@ -105,12 +105,16 @@ struct LineJoint {
 
 // A support reaction: module, point of application (abscissa in the frame of
 // the whole arch, ordinate; each 0 when within 1e-6 of the axis) and
-// inclination in degrees.
+// inclination in degrees; its components are the force the arch puts on its
+// support (horizontal positive towards the right springing, vertical
+// positive upwards).
 struct Reaction {
     double module = 0.0;
     double abscissa = 0.0;
     double ordinate = 0.0;
     double inclination = 0.0;
+    double horizontal = 0.0;
+    double vertical = 0.0;
 };
 
 inline constexpr double kInfiniteRate = 1e30;

@@ -127,7 +127,7 @@ int runArchres(ResRun& run) {
         }
         return kNormalEnd;
     } catch (const ErrorStop& stop) {
-        if (run.frame.diagnostics.handle != nullptr) writeErrorLine(run.frame.diagnostics, stop.number);
+        if (run.frame.diagnostics.handle != nullptr) writeErrorStop(run.frame.diagnostics, stop);
         setTextAttribute(0);
         closeResultFiles(run);
         showReturnCode(kErrorStopCode);

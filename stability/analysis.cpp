@@ -4,7 +4,8 @@
 #include "stability/analysis.h"
 
 #include <memory>
-#include <string_view>
+
+#include "frame/explanation.h"
 
 namespace karvo {
 
@@ -86,25 +87,15 @@ bool withinSearchCap(CaseAnalysis run, int step) {
     return false;
 }
 
-namespace {
-
-// One laid-out line, without its line end.
-std::string layoutLine(std::string_view layout, std::initializer_list<LayoutValue> values) {
-    std::string line = formatLayout(layout, values);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return line;
-}
-
-}  // namespace
-
 void checkResultsFinite(const ResultsFile& results, int caseNumber) {
     const long bad = firstNonFiniteReal([&](BinaryWriter& probe) { writeCaseResults(probe, results); });
     if (bad == 0) return;
-    stopWithError(203,
-                  {layoutLine(R"(" L'ANALYSE DU CAS DE CHARGE ",I3," DONNE UNE VALEUR INFINIE OU INDETERMINEE")",
-                              {caseNumber}),
-                   layoutLine(R"(" (REEL NUMERO ",I4," DE L'ENREGISTREMENT DU FICHIER 1.TMP) : GEOMETRIE OU CHARGES DEGENEREES")",
-                              {static_cast<int>(bad)})});
+    std::vector<std::string> lines;
+    addLayoutLines(lines, R"(" L'ANALYSE DU CAS DE CHARGE ",I3," DONNE UNE VALEUR INFINIE OU INDETERMINEE")",
+                   {caseNumber});
+    addLayoutLines(lines, R"(" (REEL NUMERO ",I4," DE L'ENREGISTREMENT DU FICHIER 1.TMP) : GEOMETRIE OU CHARGES DEGENEREES")",
+                   {static_cast<int>(bad)});
+    stopWithError(203, std::move(lines));
 }
 
 CaseOutcome analyse(const ArchModel& model, const LoadCaseBlock& loadCase, CaseWork& work, int caseNumber,

@@ -112,16 +112,17 @@ double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJ
 void dissymmetricLoadMoments(CaseAnalysis run);
 // Reads only the arch's joint counts and the case's dissymmetric work.
 DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& work, double Z);
-// The same bounds on the plain data they read: the case's combined sequence
-// and the joint count of the left half-arch (the crown position is index
-// leftJointCount - 1).  dissymmetricBoundsScreened examines only the pairs of
-// joints that can reach the extreme thrusts; dissymmetricBoundsReference
-// every pair.  Both give the same bits, ties included.  `screened`, when
-// given, tells whether the screen decided (false: it fell back on the loop
-// over every pair, for data it cannot screen).
+// The same bounds from every pair of joints, on the plain data they read: the
+// case's combined sequence and the joint count of the left half-arch (the
+// crown position is index leftJointCount - 1).  The reference any faster
+// computation of the bounds must match bit for bit, ties included.
+DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& work, int leftJointCount, double Z);
+// The same bounds from only the pairs of joints that can reach the extreme
+// thrusts (the bounds in use).  `screened`, when given, tells whether the
+// screen decided (false: it fell back on the loop over every pair, for data
+// it cannot screen).
 DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& work, int leftJointCount, double Z,
                                               bool* screened = nullptr);
-DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& work, int leftJointCount, double Z);
 // The search of the characteristic lines of the traction domain; fills the
 // domain fields of run.work.results and run.work.dissym.zmin, run.work.dissym.zmax.
 void dissymmetricDomain(CaseAnalysis run);

@@ -95,6 +95,35 @@ TEST(RunFrame, PageHeadersOfBothForms) {
     EXPECT_EQ(frame.pageNumber, 12);
 }
 
+// The header prints the page number in four digits: page 9999 is the last
+// one, in both forms; the next stops the run with error 103 and writes nothing.
+TEST(RunFrame, NoPageHeaderPastTheLastPageTheNumberCanShow) {
+    for (bool caseForm : {false, true}) {
+        SCOPED_TRACE(caseForm);
+        ScratchDir dir;
+        RunFrame frame;
+        ASSERT_TRUE(openTextFile(frame.listing, "0.TMP"));
+        frame.pageNumber = 9998;
+        auto header = [&] { caseForm ? writeCasePageHeader(frame, "CAS") : writePageHeader(frame); };
+        header();
+        std::string explanation;
+        int number = 0;
+        try {
+            header();
+        } catch (const ErrorStop& stop) {
+            number = stop.number;
+            for (const std::string& line : stop.explanation) explanation += line + "\n";
+        }
+        closeTextFile(frame.listing);
+        EXPECT_EQ(number, 103);
+        EXPECT_EQ(explanation, " LIMITE DU PROGRAMME DEPASSEE: PAGE 10000 DU LISTING (9999 AU PLUS)\n");
+        EXPECT_EQ(frame.pageNumber, 9999);
+        const std::string listing = dir.read("0.TMP");
+        EXPECT_NE(listing.find("PAGE9999\r\n"), std::string::npos);
+        EXPECT_EQ(listing.find("PAGE", listing.find("PAGE9999") + 1), std::string::npos) << "one header only";
+    }
+}
+
 TEST(RunFrame, DiagnosticsLineOfTheErrorStop) {
     ScratchDir dir;
     TextFile diagnostics;

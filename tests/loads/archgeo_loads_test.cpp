@@ -124,6 +124,9 @@ TEST(ArchgeoLoads, ErrorStopsKeepTheEarlierCasesAndWriteNoRunHeader) {
          " LIMITE DU PROGRAMME DEPASSEE: 51 FORCES EXCEPTIONNELLES DEMI-VOUTE GAUCHE (50 AU PLUS)\r\n"
          " ERREUR NUMERO 103\r\n",
          0},
+        // The chain's listing numbers the cases in two digits.
+        {"more cases than the listing holds", "100\n22.\n" + selfWeight,
+         " LIMITE DU PROGRAMME DEPASSEE: 100 CAS DE CHARGE (99 AU PLUS)\r\n ERREUR NUMERO 103\r\n", 0},
         {"loads that overflow", "1\n1e307\n" + selfWeight,
          " LE CAS DE CHARGE   1 DONNE UNE VALEUR INFINIE OU INDETERMINEE\r\n"
          " (REEL NUMERO  2445 DU BLOC DU FICHIER 8.TMP) : CHARGES TROP GRANDES\r\n ERREUR NUMERO 130\r\n",

@@ -227,6 +227,27 @@ TEST(ArchProblem, ACaseStopsTheReadingBeforeTheCasesAfterIt) {
     EXPECT_EQ(stop.text.substr(0, 39), " POIDS PROPRE NEGATIF AU VOUSSOIR   1\r\n");
 }
 
+// The chain's listing holds 99 cases; in process there is no listing, and
+// every case of the data file is read.
+TEST(ArchProblem, ReadsMoreCasesThanTheListingHolds) {
+    std::string text = wholeFile(examplePath("semicircle"));
+    const std::size_t at = text.find("\n4\n22.\n");
+    ASSERT_NE(at, std::string::npos);
+    const std::string cases = text.substr(at + 7);
+    text.replace(at, 7, "\n120\n22.\n");
+    text.erase(at + 9);
+    for (int k = 0; k < 30; ++k) text += cases;
+    auto problem = std::make_unique<ArchProblem>();
+    readArchProblemText(text, "bridge.dat", *problem);
+    ASSERT_EQ(problem->loadCases.size(), 120u);
+    EXPECT_EQ(problem->header.loadCaseCount, 120);
+    // Case 1 + 4k is the example's first case again.
+    auto block = std::make_unique<LoadCaseBlock>();
+    combineLoadCase(*problem, problem->loadCases[116], *block);
+    EXPECT_TRUE(bytesOf([&](BinaryWriter& f) { writeLoadCaseBlock(f, *block); }) ==
+                expectedFile("semicircle", "8.TMP").substr(0, kLoadCaseBlockBytes));
+}
+
 // ------------------------------------------------------------ no file written
 
 TEST(ArchProblem, ReadingAndCombiningWriteNoFile) {

@@ -97,6 +97,7 @@ Line mostCentralLine(const GeometryFile& g, const LoadCaseBlock& b, double weigh
 struct ArchCase {
     LoadCaseBlock block;
     ResultsFile results;
+    std::array<LoadSet, 2> loadSets{};  // the loads as given, for 2.TMP
 };
 
 void writeExchangeFiles(const RunHeader& header, const GeometryFile& g, const std::vector<ArchCase>& cases) {
@@ -105,14 +106,25 @@ void writeExchangeFiles(const RunHeader& header, const GeometryFile& g, const st
     writeRunHeader(w, header);
     closeBinaryFile(w);
     writeGeometryFile(g, "9.TMP");
-    BinaryWriter loads, results;
+    BinaryWriter loads, efforts, results;
     createBinaryFile(loads, "8.TMP");
+    createBinaryFile(efforts, "2.TMP");
     createBinaryFile(results, "1.TMP");
+    auto block = std::make_unique<EffortsBlock>();
     for (const ArchCase& c : cases) {
         writeLoadCaseBlock(loads, c.block);
+        *block = EffortsBlock{};
+        block->loadSymmetric = c.block.loadSymmetric;
+        block->jointCount = g.jointCount;
+        block->loads = c.loadSets;
+        block->masonryDensity = 2.0;
+        block->coefSelfWeight = block->coefConcentrated = block->coefDistributed = block->coefFill =
+            block->coefExceptional = 1.0;
+        writeEffortsBlock(efforts, *block);
         writeCaseResults(results, c.results);
     }
     closeBinaryFile(loads);
+    closeBinaryFile(efforts);
     closeBinaryFile(results);
 }
 
@@ -401,8 +413,8 @@ TEST(ArchPlot, MissingOrShortExchangeFilesAreInputErrorsNamingTheFile) {
         bool remove;  // otherwise cut short
     };
     for (const Fault& fault : {Fault{"3.TMP", true}, Fault{"9.TMP", true}, Fault{"8.TMP", true},
-                               Fault{"1.TMP", true}, Fault{"9.TMP", false}, Fault{"8.TMP", false},
-                               Fault{"1.TMP", false}}) {
+                               Fault{"2.TMP", true}, Fault{"1.TMP", true}, Fault{"9.TMP", false},
+                               Fault{"8.TMP", false}, Fault{"2.TMP", false}, Fault{"1.TMP", false}}) {
         ScratchDir dir;
         writeExchangeFiles(headerFor(f.g(), 2), f.g(), {stable, stable});
         if (fault.remove) {

@@ -42,6 +42,7 @@ std::vector<fs::path> dataFilesIn(const fs::path& workdir) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(workdir)) {
         const std::string name = entry.path().filename().string();
+        if (name == "lines-notes.csv") continue;  // not a file of karvo's
         if (name.rfind("results.json", 0) == 0 || name.rfind("lines-", 0) == 0) found.push_back(entry.path());
     }
     return found;
@@ -86,11 +87,14 @@ TEST(DataFiles, ARunStoppedByAnErrorLeavesNoResults) {
     ASSERT_EQ(runExample("semicircle", workdir), 0);
     ASSERT_TRUE(dir.exists("run/results.json"));
     ASSERT_TRUE(dir.exists("run/lines-04.csv"));
+    dir.write("run/lines-notes.csv", "the engineer's own file");
     // The same working directory, then a data file that archgeo stops on
     // (51 intrados pieces: error 103) and one that ends early (code 2).
     dir.write("bad.dat", "T1\nT2\n  7010694\n1.\n1 51 1 1 1\n");
     EXPECT_EQ(runCommand(programPath("karvo") + " bad.dat --workdir run > out.txt 2>&1"), 1);
     EXPECT_TRUE(dataFilesIn(workdir).empty()) << dataFilesIn(workdir).front();
+    EXPECT_EQ(dir.read("run/lines-notes.csv"), "the engineer's own file");
+    fs::remove(workdir / "lines-notes.csv");
     ASSERT_EQ(runExample("semicircle", workdir), 0);
     dir.write("short.dat", "T1\nT2\n  7010694\n1.\n");
     EXPECT_EQ(runCommand(programPath("karvo") + " short.dat --workdir run > out.txt 2>&1"), 2);

@@ -108,6 +108,10 @@ std::vector<FileCase> sharedCases() {
          [](Files& f) { putInt16(f["3.TMP"], 2, 5); },
          "in load case 5 of the 5 load cases announced by 3.TMP"},
         {"3.TMP negative case count", [](Files& f) { putInt16(f["3.TMP"], 2, -2); }, "3.TMP announces -2 load cases"},
+        // The listing numbers the cases in two digits: archgeo never writes more.
+        {"3.TMP of 100 cases", [](Files& f) { putInt16(f["3.TMP"], 2, 100); }, "3.TMP announces 100 load cases"},
+        {"3.TMP negative page number", [](Files& f) { putInt16(f["3.TMP"], 0, -5); },
+         "3.TMP gives the listing's page number as -5"},
         {"8.TMP infinity",
          [](Files& f) { putReal(f["8.TMP"], kBlock8 + 42 + 8 * 7, std::numeric_limits<double>::infinity()); },
          "8.TMP holds a value that is not a finite number at byte 28940"},

@@ -364,3 +364,70 @@ TEST(WeakJoints, RankingMarksAndPossiblyWeakJoints) {
 
 }  // namespace
 }  // namespace karvo::restest
+
+namespace karvo::restest {
+namespace {
+
+// The computed table of the dissymmetric slab above: rows from the left
+// springing to the right one, each joint located on its half-arch, and the
+// pressure centre where the eccentricity puts it on the vertical joints
+// (x = the joint's abscissa, mirrored on the left; y = 1.5 - rho / 2, the
+// intrados edge at y = 1).  Its springing points are the reaction points.
+TEST(LineTable, JointsInTableOrderWithTheirPressureCentres) {
+    ScratchDir dir("linetable");
+    auto run = listingRun();
+    buildSlab(*run, 4, 4, {1, 1, 1}, {2, 2, 2});
+    LineTable& t = run->lineTable;
+    computeLineTable(run->geometry, run->loads, false, 4, 4, 0.0, 30.0, -0.75, 3, t);
+    ASSERT_TRUE(t.tabulated);
+    ASSERT_FALSE(t.stopped);
+    ASSERT_EQ(t.rowCount, 7);
+    for (int i = 0; i < 7; ++i) {
+        const LineJoint& j = t.rows[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(j.joint);
+        EXPECT_EQ(j.joint, i - 3);
+        EXPECT_EQ(j.side, i < 3 ? kLeft : kRight);
+        EXPECT_EQ(j.index, std::abs(i - 3));
+        EXPECT_DOUBLE_EQ(j.centreX, static_cast<double>(i - 3));
+        EXPECT_DOUBLE_EQ(j.centreY, 1.5 - j.forces.rho / 2);
+        EXPECT_DOUBLE_EQ(j.inclination, j.forces.T / j.forces.N);
+    }
+    EXPECT_NEAR(t.rows[0].forces.rho, 0.45, 1e-12);
+    EXPECT_EQ(t.reactionCount, 2);
+    EXPECT_DOUBLE_EQ(t.reactions[0].abscissa, t.rows[0].centreX);
+    EXPECT_DOUBLE_EQ(t.reactions[0].ordinate, t.rows[0].centreY);
+    EXPECT_DOUBLE_EQ(t.reactions[1].ordinate, t.rows[6].centreY);
+    EXPECT_TRUE(t.ranked);
+    EXPECT_EQ(t.weak.weakCount, 2);
+
+    // No thrust on a symmetric line: no table at all.
+    computeLineTable(run->geometry, run->loads, true, 4, 0, 0.0, 0.0, 0.0, 2, t);
+    EXPECT_FALSE(t.tabulated);
+    EXPECT_EQ(t.rowCount, 0);
+    EXPECT_EQ(t.reactionCount, 0);
+}
+
+// A two-material joint whose lower zone is thicker than the joint stops the
+// detail at that joint: the rows before it are computed and printed, the
+// faulty one is not, and the error goes on with its number.
+TEST(LineTable, AFaultyJointStopsTheDetailAfterTheRowsBeforeIt) {
+    ScratchDir dir("linetable_err");
+    auto run = listingRun();
+    buildSlab(*run, 3, 3, {2, 2}, {2, 2});
+    run->geometry.lowerZoneThickness[kRight][2] = 1.5;
+    run->geometry.lowerZoneStrength[kRight][2] = 5.0;
+    computeLineTable(run->geometry, run->loads, true, 3, 0, 0.0, 10.0, 0.0, 2, run->lineTable);
+    EXPECT_TRUE(run->lineTable.stopped);
+    EXPECT_EQ(run->lineTable.rowCount, 2);
+    EXPECT_EQ(run->lineTable.error.number, 301);
+
+    EXPECT_EQ(errorOf([&] { printLineDetailSymmetric(*run, 3, 10.0, 0.0); }), 301);
+    const auto lines = finishListing(*run);
+    EXPECT_GE(findPrefix(lines, "    0 "), 0);
+    EXPECT_GE(findPrefix(lines, "    1 "), 0);
+    EXPECT_EQ(findPrefix(lines, "    2 "), -1);
+    EXPECT_EQ(findPrefix(lines, " GLISSEMENT"), -1);
+}
+
+}  // namespace
+}  // namespace karvo::restest

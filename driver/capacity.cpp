@@ -1,0 +1,200 @@
+// The capacity subcommand of karvo.
+#include "driver/capacity.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "frame/console.h"
+#include "frame/errors.h"
+#include "frame/workpool.h"
+#include "programs/karvodriver.h"
+
+namespace fs = std::filesystem;
+
+namespace karvo {
+
+namespace {
+
+const char* const kCapacityHelp =
+    "Usage: karvo capacity DATAFILE [--workdir DIR]\n"
+    "\n"
+    "Computes, for every load case of DATAFILE, how far the arch is from failure:\n"
+    "  FM       the rupture coefficient of the case as given (as karvo DATAFILE)\n"
+    "  lambdaT  the factor on the live loads (concentrated, distributed and\n"
+    "           exceptional forces; self weight and fill unchanged) at which a\n"
+    "           mechanism forms: no line of thrust stays inside the arch\n"
+    "  hinges   the joints where the line touches the edges at that factor: the\n"
+    "           hinges of the mechanism (right joints 1, 2, ..., left joints -1,\n"
+    "           -2, ..., the crown 0; I intrados, E extrados)\n"
+    "  lambdaC  the factor on the live loads at which FM falls to 1: crushing of\n"
+    "           the joints with their real strengths\n"
+    "  gfs      the geometric factor of safety: how many times the joints could\n"
+    "           be thinned about their middle and still hold a line of thrust\n"
+    "The cases are computed side by side on all cores (KARVO_JOBS sets the number\n"
+    "of threads).  The table is printed and written to capacity.csv in the\n"
+    "working directory (default: a folder next to the data file, named after it:\n"
+    "bridge.dat -> bridge/), with every figure to 17 significant digits; a\n"
+    "figure that does not exist is left empty and the note says why.\n"
+    "Exit code: 0 when the table is written (a case that stops with an error\n"
+    "number is reported in its row), 1 when the data file stops with an error\n"
+    "number, 2 on bad input.\n";
+
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string fullPrecision(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string fixed(double value, int decimals) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// The figures of a row, empty where they do not exist.
+struct RowFigures {
+    bool fm = false, lambdaT = false, lambdaC = false, gfs = false;
+};
+
+RowFigures figuresOf(const CaseCapacity& c) {
+    RowFigures f;
+    if (c.error != 0) return f;
+    f.fm = true;
+    f.lambdaT = c.collapse.status == CollapseStatus::found || c.collapse.status == CollapseStatus::failsUnderPermanent;
+    f.lambdaC = c.crushing.status == CrushingStatus::found ||
+                c.crushing.status == CrushingStatus::crushesUnderPermanent ||
+                c.crushing.status == CrushingStatus::carriedToCollapse;
+    f.gfs = c.safety.status == SafetyStatus::found;
+    return f;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+std::string rightAligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+std::vector<CaseCapacity> capacityOfEveryCase(const ArchProblem& problem, int jobs) {
+    const int count = static_cast<int>(problem.loadCases.size());
+    std::vector<CaseCapacity> cases(static_cast<std::size_t>(count));
+    auto model = std::make_unique<ArchModel>();
+    buildArchModel(problem.geometry, *model);
+    runIndexedTasks(count, jobs, [&](int i) {
+        auto work = std::make_unique<CapacityWork>();
+        cases[static_cast<std::size_t>(i)] = capacityOfCase(problem, *model, i, *work);
+    });
+    return cases;
+}
+
+void printCapacityTable(std::ostream& out, const std::vector<CaseCapacity>& cases) {
+    out << "case  title                                           FM   lambdaT  hinges                 lambdaC      "
+           "gfs\n";
+    for (const CaseCapacity& c : cases) {
+        const RowFigures f = figuresOf(c);
+        std::string row = rightAligned(std::to_string(c.caseNumber), 4) + "  " + padded(c.title, 40);
+        row += rightAligned(f.fm ? fixed(c.fm, 3) : "-", 9);
+        row += rightAligned(f.lambdaT ? fixed(c.collapse.lambdaT, 3) : "-", 10);
+        row += "  " + padded(c.collapse.status == CollapseStatus::found ? hingesText(c.collapse) : "-", 21);
+        row += rightAligned(f.lambdaC ? fixed(c.crushing.lambdaC, 3) : "-", 9);
+        row += rightAligned(f.gfs ? fixed(c.safety.gfs, 3) : "-", 9);
+        out << row << "\n      " << capacityVerdict(c) << "\n";
+        const std::string note = capacityNote(c);
+        if (!note.empty()) out << "      (" << note << ")\n";
+    }
+}
+
+void writeCapacityCsv(std::ostream& out, const std::vector<CaseCapacity>& cases) {
+    out << "case,title,FM,lambdaT,hinges,lambdaC,gfs,note\n";
+    for (const CaseCapacity& c : cases) {
+        const RowFigures f = figuresOf(c);
+        out << c.caseNumber << ',' << csvField(c.title) << ',' << (f.fm ? fullPrecision(c.fm) : "") << ','
+            << (f.lambdaT ? fullPrecision(c.collapse.lambdaT) : "") << ','
+            << csvField(c.collapse.status == CollapseStatus::found ? hingesText(c.collapse) : "") << ','
+            << (f.lambdaC ? fullPrecision(c.crushing.lambdaC) : "") << ','
+            << (f.gfs ? fullPrecision(c.safety.gfs) : "") << ',' << csvField(capacityNote(c)) << "\n";
+    }
+}
+
+int runCapacityCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string dataFile, workdirOption;
+    auto usage = [&](const std::string& message) {
+        err << "karvo capacity: " << message << "\nTry 'karvo capacity --help'.\n";
+        return kInputErrorCode;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            out << kCapacityHelp;
+            return kNormalEnd;
+        } else if (a == "--workdir") {
+            if (i + 1 >= args.size()) return usage("--workdir needs a directory");
+            workdirOption = args[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            return usage("unknown option " + a);
+        } else if (dataFile.empty()) {
+            dataFile = a;
+        } else {
+            return usage("only one data file can be given");
+        }
+    }
+    if (dataFile.empty()) return usage("no data file given");
+
+    std::error_code ec;
+    const fs::path data = fs::absolute(dataFile, ec);
+    if (ec || !fs::is_regular_file(data)) {
+        err << "karvo capacity: cannot read the data file " << dataFile << "\n";
+        return kInputErrorCode;
+    }
+    std::vector<CaseCapacity> cases;
+    try {
+        const int jobs = jobsFromEnvironment();
+        auto problem = std::make_unique<ArchProblem>();
+        readArchProblem(data.string(), *problem);
+        cases = capacityOfEveryCase(*problem, jobs);
+    } catch (const InputError& e) {
+        err << "karvo capacity: " << e.message << "\n";
+        return kInputErrorCode;
+    } catch (const ErrorStop& e) {
+        err << "karvo capacity: the data file stops with error " << e.number << "\n";
+        for (const std::string& line : e.explanation) err << cp437ToUtf8(line) << "\n";
+        return kErrorStopCode;
+    }
+
+    const fs::path workdir = workdirOption.empty() ? defaultWorkdir(data) : fs::absolute(workdirOption, ec);
+    fs::create_directories(workdir, ec);
+    if (ec || !fs::is_directory(workdir)) {
+        err << "karvo capacity: cannot create the working directory " << workdir.string() << "\n";
+        return kInputErrorCode;
+    }
+
+    out << "Capacity of the load cases of " << data.filename().string() << "\n\n";
+    printCapacityTable(out, cases);
+    const fs::path csv = workdir / "capacity.csv";
+    std::ofstream file(csv, std::ios::binary);
+    writeCapacityCsv(file, cases);
+    file.close();
+    if (!file) {
+        err << "karvo capacity: the file " << csv.string() << " could not be written completely\n";
+        return kInputErrorCode;
+    }
+    out << "\nThe figures to full precision: " << csv.string() << "\n";
+    return kNormalEnd;
+}
+
+}  // namespace karvo
