@@ -32,7 +32,7 @@ inline constexpr int kCombinedPositions = 2 * kJointEntries - 1;  // 401
 // the six trackers ended (-1: none yet, -2: the tracker took no pair), and
 // the orders of the lines they sorted (count 0: none yet).
 inline constexpr int kBoundsLines = 2 * (kJointEntries - 1);
-inline constexpr int kBoundsOrders = 17;
+inline constexpr int kBoundsOrders = 21;
 struct BoundsHints {
     std::array<std::array<std::int16_t, 2>, 6> pairs{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
     std::array<std::int16_t, kBoundsOrders> orderCount{};

@@ -609,6 +609,15 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
                 placesOf(f.count, end, place);
                 laterLines(f, place, atEndSets);
                 listInversions(f, startS[s], place, end, route, false, true, 1 - lowerReporter, &atEndSets, t);
+                if (!lower[1 + t].filled || lower[1 + t].h <= 2 * kPairTolerance) {
+                    // A pair of the upper kind whose thrust is at most the
+                    // pair tolerance gives the lower tracker a thrust of 0:
+                    // those count when the lower tracker has nothing above.
+                    const auto& low = upperWindowEnd(f, m, kPairTolerance, slopeS[s], atEnd, hints, 17 + 2 * s + t);
+                    placesOf(f.count, low, place);
+                    laterLines(f, place, atEndSets);
+                    listInversions(f, startS[s], place, low, route, true, false, 1 - lowerReporter, &atEndSets, t);
+                }
             }
             listNearlyParallel(f, slopeS[s], m.band, sideRoute);
         }
