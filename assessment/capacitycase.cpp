@@ -116,7 +116,8 @@ std::string capacityVerdict(const CaseCapacity& c) {
     case CollapseStatus::failsUnderPermanent:
         return "fails under its permanent loads: no line of thrust stays inside the arch";
     case CollapseStatus::unbounded:
-        v = "no mechanism forms however large the live load (it goes straight into a springing)";
+        v = "no mechanism forms however large the live load: its own line of thrust fits inside the arch (as a "
+            "load that goes straight into a springing)";
         break;
     case CollapseStatus::solverFailed:
         v = "the collapse factor could not be computed";

@@ -28,6 +28,19 @@ int LinearProgramme::addRow(std::initializer_list<std::pair<int, double>> entrie
     return addRow(std::vector<std::pair<int, double>>(entries), lower, upper);
 }
 
+namespace {
+
+LpStatus statusOf(const ClpSimplex& model) {
+    switch (model.status()) {
+        case 0: return LpStatus::optimal;
+        case 1: return LpStatus::infeasible;
+        case 2: return LpStatus::unbounded;
+        default: return LpStatus::failed;
+    }
+}
+
+}  // namespace
+
 LpSolution solveLinearProgramme(const LinearProgramme& lp) {
     LpSolution solution;
     const int n = lp.columns();
@@ -44,11 +57,7 @@ LpSolution solveLinearProgramme(const LinearProgramme& lp) {
                       lp.rowUpper.data());
     model.setOptimizationDirection(lp.maximise ? -1.0 : 1.0);
     model.dual();
-    const int status = model.status();
-    if (status == 0) solution.status = LpStatus::optimal;
-    else if (status == 1) solution.status = LpStatus::infeasible;
-    else if (status == 2) solution.status = LpStatus::unbounded;
-    else solution.status = LpStatus::failed;
+    solution.status = statusOf(model);
     if (solution.status == LpStatus::optimal) {
         solution.objective = model.objectiveValue();
         const double* x = model.primalColumnSolution();
@@ -59,6 +68,80 @@ LpSolution solveLinearProgramme(const LinearProgramme& lp) {
         solution.rowDual.assign(dual, dual + m);
     }
     return solution;
+}
+
+struct GrowingSolverState {
+    ClpSimplex model;
+    // Rows queued since the last solve, in CLP's compressed row form.
+    std::vector<CoinBigIndex> starts{0};
+    std::vector<int> columns;
+    std::vector<double> values;
+    std::vector<double> lower;
+    std::vector<double> upper;
+};
+
+GrowingProgramme::GrowingProgramme() = default;
+GrowingProgramme::GrowingProgramme(GrowingProgramme&&) noexcept = default;
+GrowingProgramme& GrowingProgramme::operator=(GrowingProgramme&&) noexcept = default;
+GrowingProgramme::~GrowingProgramme() = default;
+
+void startGrowingProgramme(GrowingProgramme& programme, const LinearProgramme& lp, double tolerance) {
+    programme.state = std::make_unique<GrowingSolverState>();
+    ClpSimplex& model = programme.state->model;
+    model.setLogLevel(0);
+    const int n = lp.columns();
+    const int m = lp.rows();
+    std::vector<int> lengths(static_cast<std::size_t>(m));
+    for (int r = 0; r < m; ++r) lengths[static_cast<std::size_t>(r)] = lp.rowStart[r + 1] - lp.rowStart[r];
+    CoinPackedMatrix matrix(false, n, m, static_cast<CoinBigIndex>(lp.rowIndex.size()), lp.rowValue.data(),
+                            lp.rowIndex.data(), lp.rowStart.data(), lengths.data());
+    std::vector<double> cost(lp.objective);
+    model.loadProblem(matrix, lp.columnLower.data(), lp.columnUpper.data(), cost.data(), lp.rowLower.data(),
+                      lp.rowUpper.data());
+    model.setOptimizationDirection(lp.maximise ? -1.0 : 1.0);
+    model.setPrimalTolerance(tolerance);
+    model.setDualTolerance(tolerance);
+    // The caller's rows come scaled; the solver's own scaling of a programme
+    // that grows by rows changed from one solve to the next and left scaled
+    // optima that were not optima of the rows themselves.
+    model.scaling(0);
+}
+
+void addGrowingRow(GrowingProgramme& programme, std::span<const int> columns, std::span<const double> values,
+                   double lower, double upper) {
+    GrowingSolverState& s = *programme.state;
+    s.columns.insert(s.columns.end(), columns.begin(), columns.end());
+    s.values.insert(s.values.end(), values.begin(), values.end());
+    s.starts.push_back(static_cast<CoinBigIndex>(s.columns.size()));
+    s.lower.push_back(lower);
+    s.upper.push_back(upper);
+}
+
+void solveGrowingProgramme(GrowingProgramme& programme, LpSolution& solution, bool fromSlackBasis) {
+    GrowingSolverState& s = *programme.state;
+    ClpSimplex& model = s.model;
+    if (!s.lower.empty()) {
+        model.addRows(static_cast<int>(s.lower.size()), s.lower.data(), s.upper.data(), s.starts.data(),
+                      s.columns.data(), s.values.data());
+        s.starts.assign(1, 0);
+        s.columns.clear();
+        s.values.clear();
+        s.lower.clear();
+        s.upper.clear();
+    }
+    if (fromSlackBasis) model.allSlackBasis(true);
+    model.dual(0);
+    solution.status = statusOf(model);
+    if (solution.status != LpStatus::optimal) return;
+    solution.objective = model.objectiveValue();
+    const double* x = model.primalColumnSolution();
+    solution.x.assign(x, x + model.numberColumns());
+    const double* activity = model.primalRowSolution();
+    solution.rowActivity.assign(activity, activity + model.numberRows());
+}
+
+int growingRowCount(const GrowingProgramme& programme) {
+    return programme.state->model.numberRows() + static_cast<int>(programme.state->lower.size());
 }
 
 }  // namespace karvo

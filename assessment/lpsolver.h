@@ -11,6 +11,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -56,5 +58,32 @@ struct LpSolution {
 // so calls on several threads at once are independent).  Deterministic: the
 // same programme gives the same solution bit for bit.
 LpSolution solveLinearProgramme(const LinearProgramme& lp);
+
+// A programme that grows by rows between solves (cutting planes): the solver
+// keeps its last basis, and a solve after new rows restarts the dual simplex
+// from the previous optimum (still dual feasible), a few pivots instead of a
+// solve from scratch.  One per search, owned by its caller: calls on several
+// threads with their own programmes are independent, and the same sequence
+// of rows gives the same solutions bit for bit.
+struct GrowingSolverState;  // the solver's model, seen only by lpsolver.cpp
+struct GrowingProgramme {
+    std::unique_ptr<GrowingSolverState> state;
+    GrowingProgramme();
+    GrowingProgramme(GrowingProgramme&&) noexcept;
+    GrowingProgramme& operator=(GrowingProgramme&&) noexcept;
+    ~GrowingProgramme();
+};
+
+// Loads the columns and rows of `lp`.  `tolerance` is the primal and dual
+// feasibility tolerance of the simplex (CLP's default is 1e-7); a cutting
+// plane search that certifies its optimum to many digits needs it tighter.
+void startGrowingProgramme(GrowingProgramme& programme, const LinearProgramme& lp, double tolerance);
+// Queues the row lower <= sum values[i] * x[columns[i]] <= upper for the next solve.
+void addGrowingRow(GrowingProgramme& programme, std::span<const int> columns, std::span<const double> values,
+                   double lower, double upper);
+// Adds the queued rows and solves from the last basis (or, when
+// `fromSlackBasis`, from the basis of the rows' slacks, as a first solve).
+void solveGrowingProgramme(GrowingProgramme& programme, LpSolution& solution, bool fromSlackBasis = false);
+int growingRowCount(const GrowingProgramme& programme);
 
 }  // namespace karvo

@@ -105,6 +105,7 @@ std::vector<CaseCapacity> capacityOfEveryCase(const ArchProblem& problem, int jo
 void printCapacityTable(std::ostream& out, const std::vector<CaseCapacity>& cases) {
     out << "case  title                                           FM   lambdaT  hinges                 lambdaC      "
            "gfs\n";
+    if (cases.empty()) out << "      (the data file has no load case)\n";
     for (const CaseCapacity& c : cases) {
         const RowFigures f = figuresOf(c);
         std::string row = rightAligned(std::to_string(c.caseNumber), 4) + "  " + padded(c.title, 40);
@@ -171,7 +172,7 @@ int runCapacityCommand(const std::vector<std::string>& args, std::ostream& out, 
         err << "karvo capacity: " << e.message << "\n";
         return kInputErrorCode;
     } catch (const ErrorStop& e) {
-        err << "karvo capacity: the data file stops with error " << e.number << "\n";
+        err << "karvo capacity: " << dataFile << " stops with error " << e.number << ", as archgeo would\n";
         for (const std::string& line : e.explanation) err << cp437ToUtf8(line) << "\n";
         return kErrorStopCode;
     }

@@ -13,6 +13,10 @@
 
 namespace karvo {
 
+// Laid-out text cut into its lines, each without its CR LF (a last line
+// left open by $ is a line too).
+std::vector<std::string> textLines(std::string_view text);
+
 // The lines of one layout, each without its line end (a layout with "/"
 // gives several lines).
 std::vector<std::string> layoutLines(std::string_view layout, std::initializer_list<LayoutValue> values = {});

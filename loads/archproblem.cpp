@@ -34,6 +34,7 @@ void readProblem(DataReader& reader, ArchProblem& problem) {
     problem.loadCases.clear();
 
     readGeometrySections(reader, problem.header, problem.arch);
+    problem.geometryLines = reader.lineNumber;
     runGeometryPhase(problem.arch, problem.geometry);
     const std::int16_t pages = geometryListingPages(problem.arch, problem.header);
 

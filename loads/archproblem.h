@@ -22,6 +22,7 @@ struct ArchProblem {                 // what the data file describes, built once
     RunHeader header;                // exactly what archgeo writes to 3.TMP (titles, counts, flags)
     double masonryDensity = 0.0;
     std::vector<LoadCase> loadCases; // as read
+    int geometryLines = 0;           // lines the header and geometry sections take in the data file
 };
 
 // Reads a data file through the real reader and builds the geometry, with the chain's checks:

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "driver/capacity.h"
+#include "driver/sweep.h"
 #include "frame/console.h"
 #include "driver/programrun.h"
 #include "programs/karvodriver.h"
@@ -103,6 +104,9 @@ std::string readFile(const fs::path& path) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "capacity")
         return runCapacityCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (argc >= 2 && std::string(argv[1]) == "sweep")
+        return runSweepCommand(std::vector<std::string>(argv + 2, argv + argc), (ownDirectory(argv[0]) / "karvo").string(),
+                               std::cout, std::cerr);
     std::string dataFile;
     std::string lines;
     std::string workdirOption;

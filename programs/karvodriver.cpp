@@ -63,9 +63,10 @@ void writeListingCopy(const fs::path& workdir) {
 
 namespace karvo {
 
-bool writeDataFiles(std::ostream& out, const fs::path& workdir, const std::string& dataFile, int linesPerPage) {
+bool writeDataFiles(std::ostream& out, const fs::path& workdir, const std::string& dataFile, int linesPerPage,
+                    const ResultsExtras& extras) {
     try {
-        writeResultsData(workdir, ResultsRunInfo{dataFile, linesPerPage});
+        writeResultsData(workdir, ResultsRunInfo{dataFile, linesPerPage}, extras);
         return true;
     } catch (const InputError& e) {
         out << "karvo: results.json and the CSV files were not written: " << e.message << "\n";

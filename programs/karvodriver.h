@@ -22,10 +22,11 @@ void removeOutputsOfEarlierRun(const std::filesystem::path& workdir);
 std::string listingToText(std::string_view listing);
 // listing.txt beside 0.TMP: LF line ends, code page 437 turned into UTF-8.
 void writeListingCopy(const std::filesystem::path& workdir);
-// results.json and lines-NN.csv of the completed run; false (with the reason
-// on `out`) when they could not be written.
+// results.json and lines-NN.csv of the completed run, with the figures of
+// the in-process assessments when there are any; false (with the reason on
+// `out`) when they could not be written.
 bool writeDataFiles(std::ostream& out, const std::filesystem::path& workdir, const std::string& dataFile,
-                    int linesPerPage);
+                    int linesPerPage, const ResultsExtras& extras = {});
 // Per-case verdicts of a completed run, read from the exchange files.
 void printCaseSummary(std::ostream& out, const std::filesystem::path& workdir);
 

@@ -37,5 +37,49 @@ TEST(LinearProgramme, SolvesSmallProgrammesAndTellsTheirStatus) {
     EXPECT_EQ(solveLinearProgramme(open).status, LpStatus::unbounded);
 }
 
+
+TEST(LinearProgramme, GrowingProgrammeSolvesAgainAfterNewRows) {
+    // min r over cuts r >= a x + b of the convex x^2 - 2x, added one by one
+    // at the current point (Kelley's cutting planes): each solve is the
+    // optimum of the rows so far, and the optimum rises towards -1 at x = 1.
+    LinearProgramme lp;
+    lp.maximise = false;
+    lp.addColumn(0.0, -3.0, 3.0);           // x
+    lp.addColumn(1.0, -kLpInfinity, kLpInfinity);  // r
+    GrowingProgramme programme;
+    startGrowingProgramme(programme, lp, 1e-12);
+    LpSolution s;
+    solveGrowingProgramme(programme, s);
+    EXPECT_EQ(s.status, LpStatus::unbounded);
+    double x = 3.0, previous = -kLpInfinity;
+    static constexpr int columns[] = {0, 1};
+    for (int k = 0; k < 40; ++k) {
+        // tangent at x: r >= (2x - 2) y - x^2  <=>  (2x - 2) y - r <= x^2
+        const double values[] = {2 * x - 2, -1.0};
+        addGrowingRow(programme, columns, values, -kLpInfinity, x * x);
+        if (k == 0) {
+            x = -3.0;
+            continue;
+        }
+        solveGrowingProgramme(programme, s);
+        ASSERT_EQ(s.status, LpStatus::optimal);
+        EXPECT_GE(s.objective, previous - 1e-12);
+        previous = s.objective;
+        x = s.x[0];
+    }
+    EXPECT_EQ(growingRowCount(programme), 40);
+    EXPECT_NEAR(x, 1.0, 1e-6);
+    EXPECT_NEAR(s.objective, -1.0, 1e-10);
+    // The same rows solved from the slack basis give the same optimum.
+    LpSolution again;
+    solveGrowingProgramme(programme, again, true);
+    ASSERT_EQ(again.status, LpStatus::optimal);
+    EXPECT_NEAR(again.objective, s.objective, 1e-12);
+
+    addGrowingRow(programme, columns, std::vector<double>{1.0, 0.0}, 5.0, kLpInfinity);  // x >= 5 > 3
+    solveGrowingProgramme(programme, s);
+    EXPECT_EQ(s.status, LpStatus::infeasible);
+}
+
 }  // namespace
 }  // namespace karvo

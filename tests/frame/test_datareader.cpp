@@ -83,22 +83,31 @@ TEST(DataReader, NumberForms) {
 }
 
 TEST(DataReader, MessagesNameTheFileTheLineTheTextAndTheField) {
-    ScratchDir dir;
-    dir.write("bridge.dat", "1.\n\nabc\n");
-    DataReader r;
-    openDataFile(r, "bridge.dat");
-    EXPECT_DOUBLE_EQ(readReal(r, "the reduction coefficient"), 1.0);
-    try {
-        readReal(r, "the radius of intrados piece 2");
-        FAIL() << "a non-number was accepted";
-    } catch (const InputError& e) {
-        EXPECT_EQ(e.message, "bridge.dat:3: expected a real for the radius of intrados piece 2, found 'abc'");
-    }
-    try {
-        readInteger(r, "the type code of extrados piece 1");
-        FAIL() << "reading past the end was accepted";
-    } catch (const InputError& e) {
-        EXPECT_EQ(e.message, "bridge.dat:4: the file ends while reading the type code of extrados piece 1");
+    // The same messages whether the data come from the file or from memory.
+    for (bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory);
+        ScratchDir dir;
+        dir.write("bridge.dat", "1.\n\nabc\n");
+        DataReader r;
+        if (inMemory) {
+            openDataText(r, "1.\n\nabc\n", "bridge.dat");
+        } else {
+            openDataFile(r, "bridge.dat");
+        }
+        EXPECT_DOUBLE_EQ(readReal(r, "the reduction coefficient"), 1.0);
+        try {
+            readReal(r, "the radius of intrados piece 2");
+            ADD_FAILURE() << "a non-number was accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.message, "bridge.dat:3: expected a real for the radius of intrados piece 2, found 'abc'");
+        }
+        try {
+            readInteger(r, "the type code of extrados piece 1");
+            ADD_FAILURE() << "reading past the end was accepted";
+        } catch (const InputError& e) {
+            EXPECT_EQ(e.message, "bridge.dat:4: the file ends while reading the type code of extrados piece 1");
+        }
+        closeDataFile(r);
     }
     DataReader missing;
     EXPECT_THROW(openDataFile(missing, "nowhere.dat"), InputError);
@@ -142,22 +151,10 @@ TEST(DataReader, TextInMemoryIsCutIntoTheSameLinesAsTheFile) {
         DataReader memory;
         openDataText(memory, text, "d.dat");
         EXPECT_EQ(linesUntilTheEnd(memory), fromFile);
+        // Closing forgets the text: nothing more to read.
+        closeDataFile(memory);
+        EXPECT_THROW(readFixedLine(memory, "a line"), InputError);
     }
-}
-
-TEST(DataReader, TextInMemoryNamesItsNameInMessages) {
-    DataReader r;
-    openDataText(r, "1\nx\n", "bridge (in memory)");
-    EXPECT_EQ(readInteger(r, "the first value"), 1);
-    try {
-        readReal(r, "the second value");
-        ADD_FAILURE() << "no input error";
-    } catch (const InputError& e) {
-        EXPECT_EQ(e.message, "bridge (in memory):2: expected a real for the second value, found 'x'");
-    }
-    // Closing forgets the text: nothing more to read.
-    closeDataFile(r);
-    EXPECT_THROW(readFixedLine(r, "a line"), InputError);
 }
 
 }  // namespace

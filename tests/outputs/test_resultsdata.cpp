@@ -124,6 +124,58 @@ TEST(DataFiles, AnExchangeFileCutShortWritesNothing) {
     EXPECT_EQ(dataFilesIn(workdir).size(), 5u);
 }
 
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The figures of the capacity, of the exact FM and of a sweep go where the
+// schema says, only for the cases that have them, and a figure that is not a
+// finite number comes out as null.
+TEST(DataFiles, OptionalFiguresOfTheAssessmentsFitTheSchema) {
+    ScratchDir dir("karvo-datafiles");
+    const fs::path workdir = dir.path() / "run";
+    ASSERT_EQ(runExample("semicircle", workdir), 0);
+    ResultsExtras extras;
+    extras.capacity.resize(3);
+    CapacityFigures full;
+    full.lambdaT = 2.75;
+    full.hinges = {{3, true}, {-5, false}, {12, true}};
+    full.collapseLine = ThrustLine{6.1, -0.4, 310.5, 0.0};
+    full.lambdaC = 1.625;
+    full.gfs = 1.875;
+    extras.capacity[0] = full;
+    CapacityFigures none;
+    none.lambdaT = std::numeric_limits<double>::infinity();
+    none.note = "the linear programme has no solution";
+    extras.capacity[2] = none;
+    extras.exact.resize(2);
+    extras.exact[1] = ExactFigures{0.96875, ThrustLine{5.9, 0.1, 280.0, -3.5}, ""};
+    SweepFigures sweep;
+    sweep.description = "axle of 100 across the arch";
+    sweep.points = {{-4.0, 1.5, 2.0}, {0.0, std::numeric_limits<double>::quiet_NaN(), std::nullopt}, {4.0, 1.25, 1.75}};
+    sweep.worstPoint = 2;
+    extras.sweep = sweep;
+    writeResultsData(workdir, ResultsRunInfo{"semicircle.dat", 58}, extras);
+
+    EXPECT_EQ(runCommand(checker("schema " + (kSource / "schema/results.schema.json").string() + " " +
+                                 (workdir / "results.json").string())),
+              0);
+    const std::string json = dir.read("run/results.json");
+    EXPECT_EQ(count(json, "\"capacity\""), 2u);
+    EXPECT_EQ(count(json, "\"FMexact\""), 1u);
+    EXPECT_EQ(count(json, "\"sweep\""), 1u);
+    EXPECT_NE(json.find("\"lambdaT\": 2.75"), std::string::npos);
+    EXPECT_NE(json.find("\"gfs\": 1.875"), std::string::npos);
+    EXPECT_NE(json.find("\"FM\": 0.96875"), std::string::npos);
+    EXPECT_NE(json.find("\"worstPoint\": 2"), std::string::npos);
+    EXPECT_EQ(json.find("NaN"), std::string::npos);
+    EXPECT_EQ(json.find("Infinity"), std::string::npos);
+    // The capacity of case 1 comes before the one of case 3.
+    EXPECT_LT(json.find("\"lambdaT\": 2.75"), json.find("the linear programme has no solution"));
+}
+
 TEST(LinesCsv, FieldsAndNumbers) {
     struct Field {
         const char* text;

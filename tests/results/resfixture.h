@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/explanation.h"
 #include "results/listing.h"
 #include "tests/tempdir.h"
 
@@ -27,20 +28,7 @@ inline std::string readFile(const std::string& name) {
 }
 
 // Lines of a listing without their CR LF.
-inline std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
+inline std::vector<std::string> splitLines(const std::string& text) { return textLines(text); }
 
 // Index of the first line at or after `from` that equals `line`, or -1.
 inline int findLine(const std::vector<std::string>& lines, const std::string& line, int from = 0) {
