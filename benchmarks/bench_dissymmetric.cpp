@@ -73,6 +73,31 @@ void analysisOfOneCase(benchmark::State& state, int voussoirs) {
     state.counters["FM"] = run->work.results.fm;
 }
 
+// The bounds at the 21 survey heights of a case, from the crown extrados
+// down, one after the other as the domain search visits them (each height
+// starts from what the one before found); the figure is the time per height.
+void boundsOverTheSurvey(benchmark::State& state, int voussoirs) {
+    auto run = loadedArch(voussoirs);
+    run->model.everyPairBounds = state.range(1) == 1;
+    const CrownData& c = run->model.crown;
+    for (auto _ : state) {
+        clearHint(*run);
+        for (int l = 0; l < 21; ++l) {
+            const double z = c.Zext + l * ((c.Zint - c.Zext) / 20);
+            benchmark::DoNotOptimize(dissymmetricBounds(run->model, run->work.dissym, z));
+        }
+    }
+    state.counters["joints"] = run->work.dissym.positions;
+    state.counters["per_height"] =
+        benchmark::Counter(21, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void dissymmetricBoundsSurvey(benchmark::State& state) { boundsOverTheSurvey(state, static_cast<int>(state.range(0))); }
+BENCHMARK(dissymmetricBoundsSurvey)
+    ->ArgsProduct({{25, 50, 100, 199}, {0, 1}})
+    ->ArgNames({"voussoirs", "everyPair"})
+    ->Unit(benchmark::kMicrosecond);
+
 // Argument 0: voussoirs per half (joints of the whole arch about twice as
 // many: 51, 101, 201, 399); argument 1: the method.
 void dissymmetricBoundsGrowth(benchmark::State& state) { boundsAtMidHeight(state, static_cast<int>(state.range(0))); }

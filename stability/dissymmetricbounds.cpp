@@ -243,56 +243,70 @@ struct LaterLines {
     std::array<std::array<PlaceSet, kMaxLines / 2>, 2> later;
 };
 
-void laterLines(const Family& f, const std::array<std::int16_t, kMaxLines>& placeInSecond, LaterLines& sets) {
-    const int n = f.count / 2;
-    for (int c = 0; c < 2; ++c) {
-        PlaceSet acc{};
-        for (int i = n - 1; i >= 0; --i) {
-            sets.later[c][i] = acc;
-            const int place = placeInSecond[c * n + i];
-            acc[place >> 6] |= std::uint64_t{1} << (place & 63);
+// Made when first needed: most listings find no inversion at all.
+struct LazyLaterLines {
+    const Family& f;
+    const std::array<std::int16_t, kMaxLines>& placeInSecond;
+    LaterLines* sets;  // the store, given when the listing keeps to one tracker
+    bool made = false;
+
+    const LaterLines& get() {
+        if (made) return *sets;
+        made = true;
+        const int n = f.count / 2;
+        for (int c = 0; c < 2; ++c) {
+            PlaceSet acc{};
+            for (int i = n - 1; i >= 0; --i) {
+                sets->later[c][i] = acc;
+                const int place = placeInSecond[c * n + i];
+                acc[place >> 6] |= std::uint64_t{1} << (place & 63);
+            }
         }
+        return *sets;
     }
-}
+};
 
 void listInversions(const Family& f, const std::array<std::int16_t, kMaxLines>& first,
                     const std::array<std::int16_t, kMaxLines>& placeInSecond,
                     const std::array<std::int16_t, kMaxLines>& second, const Route& route, bool toLower,
-                    bool toUpper, int reporter = -1, const LaterLines* sets = nullptr, int tracker = 0) {
+                    bool toUpper, int reporter = -1, LaterLines* sets = nullptr, int tracker = 0) {
     std::array<std::array<std::uint64_t, kWords>, 2> seen{};
+    std::array<int, 2> highest{-1, -1};  // the highest place seen of each colour
+    LazyLaterLines later{f, placeInSecond, sets};
     const int n = f.count / 2;
     for (int k = 0; k < f.count; ++k) {
         const int q = first[k];
         const int rank = placeInSecond[q];
-        if (reporter >= 0 && f.colour[q] != reporter) {
-            seen[f.colour[q]][rank >> 6] |= std::uint64_t{1} << (rank & 63);
-            continue;
-        }
         const int colour = f.colour[q];
-        const auto& other = seen[1 - colour];
-        // Trackers 2 want the extrados point after an intrados point q (or
-        // the intrados point before an extrados point q), trackers 3 the
-        // other way round.
-        const PlaceSet* keep = nullptr;
-        bool keepLater = true;
-        if (sets != nullptr) {
-            keep = &sets->later[1 - colour][q % n];
-            keepLater = (colour == 0) == (tracker == 0);
-        }
-        // Lines met before q (smaller first key) that are after it in the second order.
-        const int from = rank + 1;
-        for (int w = from >> 6; w < kWords; ++w) {
-            std::uint64_t bits = other[w];
-            if (keep != nullptr) bits &= keepLater ? (*keep)[w] : ~(*keep)[w];
-            if (w == from >> 6) bits &= ~std::uint64_t{0} << (from & 63);
-            while (bits != 0) {
-                const int r = w * 64 + std::countr_zero(bits);
-                bits &= bits - 1;
-                route.add(f, q, second[r], toLower, toUpper);
+        if ((reporter < 0 || colour == reporter) && highest[1 - colour] > rank) {
+            const auto& other = seen[1 - colour];
+            // Trackers 2 want the extrados point after an intrados point q
+            // (or the intrados point before an extrados point q), trackers 3
+            // the other way round.
+            const PlaceSet* keep = nullptr;
+            bool keepLater = true;
+            if (sets != nullptr) {
+                keep = &later.get().later[1 - colour][q % n];
+                keepLater = (colour == 0) == (tracker == 0);
             }
-            if (route.full()) return;  // the lists are made again on a narrower window
+            // Lines met before q (smaller first key) that are after it in the second order.
+            const int from = rank + 1;
+            const int last = highest[1 - colour] >> 6;
+            for (int w = from >> 6; w <= last; ++w) {
+                std::uint64_t bits = other[w];
+                if (keep != nullptr) bits &= keepLater ? (*keep)[w] : ~(*keep)[w];
+                if (w == from >> 6) bits &= ~std::uint64_t{0} << (from & 63);
+                if (bits == 0) continue;
+                while (bits != 0) {
+                    const int r = w * 64 + std::countr_zero(bits);
+                    bits &= bits - 1;
+                    route.add(f, q, second[r], toLower, toUpper);
+                }
+                if (route.full()) return;  // the lists are made again on a narrower window
+            }
         }
         seen[colour][rank >> 6] |= std::uint64_t{1} << (rank & 63);
+        highest[colour] = std::max(highest[colour], rank);
     }
 }
 
@@ -598,7 +612,6 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
             const int lowerReporter = s == 0 ? 0 : 1;
             std::array<std::int16_t, kMaxLines> slopePlace;
             placesOf(f.count, slopeS[s], slopePlace);
-            laterLines(f, slopePlace, bySlopeSets);
             for (int t = 0; t < 2; ++t) {
                 Route route = sideRoute;
                 route.only = t;
@@ -607,7 +620,6 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
                 listInversions(f, order, slopePlace, slopeS[s], route, true, false, lowerReporter, &bySlopeSets, t);
                 const auto& end = upperWindowEnd(f, m, upper[1 + t].h, slopeS[s], atEnd, hints, 13 + 2 * s + t);
                 placesOf(f.count, end, place);
-                laterLines(f, place, atEndSets);
                 listInversions(f, startS[s], place, end, route, false, true, 1 - lowerReporter, &atEndSets, t);
                 if (!lower[1 + t].filled || lower[1 + t].h <= 2 * kPairTolerance) {
                     // A pair of the upper kind whose thrust is at most the
@@ -615,7 +627,6 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
                     // those count when the lower tracker has nothing above.
                     const auto& low = upperWindowEnd(f, m, kPairTolerance, slopeS[s], atEnd, hints, 17 + 2 * s + t);
                     placesOf(f.count, low, place);
-                    laterLines(f, place, atEndSets);
                     listInversions(f, startS[s], place, low, route, true, false, 1 - lowerReporter, &atEndSets, t);
                 }
             }

@@ -20,6 +20,15 @@
 namespace karvo::test {
 namespace {
 
+// The sanitizer build checks the memory accesses of the same paths; the loop
+// over every pair runs there some thirty times slower, so it compares a
+// tenth of the heights (the full count runs in the normal build).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kRandomHeights = 10000;
+#else
+constexpr long kRandomHeights = 100000;
+#endif
+
 struct Comparison {
     long heights = 0;
     long screened = 0;
@@ -109,7 +118,7 @@ TEST(DissymmetricBoundsScreen, RandomisedArchesLoadsAndHeights) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     Comparison c;
     int archNumber = 0;
-    while (c.heights < 100000) {
+    while (c.heights < kRandomHeights) {
         ++archNumber;
         CircularArch arch;
         arch.radius = 2.0 + 18.0 * unit(random);
