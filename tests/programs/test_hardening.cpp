@@ -222,6 +222,39 @@ TEST(Hardening, ArchgeoStopsWithError130OnLoadsThatOverflow) {
     EXPECT_EQ(dir.read("2.TMP").size(), 0u);
 }
 
+// archgeo's diagnostics file, byte for byte, for stops reached by changing
+// one line of an example: a thickness reduction so large that the geometry
+// overflows (129), and a basket arch whose changed opening makes a
+// distributed load run parallel to an extrados segment (127).
+TEST(Hardening, ArchgeoDiagnosticsOfExamplesWithOneLineChanged) {
+    struct Case {
+        const char* example;
+        int line;
+        const char* value;
+        const char* diagnostics;
+    };
+    const Case cases[] = {
+        {"basket", 4, "1e300",
+         " LA GEOMETRIE CALCULEE CONTIENT UNE VALEUR INFINIE OU INDETERMINEE\r\n"
+         " (REEL NUMERO     2 DU FICHIER 9.TMP) : DONNEES DEGENEREES OU TROP GRANDES\r\n ERREUR NUMERO 129\r\n"},
+        {"basket", 12, "0",
+         " CHARGE REPARTIE NUMERO    1\r\n SEGMENT DE L'EXTRADOS ET FORCE DE DIRECTIONS IDENTIQUES\r\n"
+         " ERREUR NUMERO 127\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + " line " + std::to_string(c.line));
+        ScratchDir dir;
+        std::ifstream in(std::string(KARVO_SOURCE_DIR) + "/examples/" + c.example + ".dat", std::ios::binary);
+        std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::size_t start = 0;
+        for (int l = 1; l < c.line; ++l) start = data.find('\n', start) + 1;
+        data.replace(start, data.find('\n', start) - start, c.value);
+        dir.write("bridge.dat", data);
+        EXPECT_EQ(runCommand(programPath("archgeo") + " bridge.dat > out.txt 2>&1 < /dev/null"), 1);
+        EXPECT_EQ(dir.read("KARVO.TMP"), c.diagnostics);
+    }
+}
+
 TEST(Hardening, GeometryHoldingANonFiniteValueStopsWithError129) {
     auto arch = std::make_unique<karvo::ArchData>();
     auto geometry = std::make_unique<karvo::GeometryFile>();
