@@ -7,10 +7,11 @@
 # all threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 build=$(cd "${BUILD:-build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 benchmarks/make_chain_data.py "$work/chain.dat" 99
+python3 "$root/benchmarks/make_chain_data.py" "$work/chain.dat" 99
 cd "$work"
 threads=$(nproc)
 
@@ -34,3 +35,11 @@ awk -v one="$one" -v all="$all" -v n="$threads" -v geo="$geo" -v res="$res" 'BEG
   printf "archstab speed-up on %d threads: %.2f (target at least %.1f = 0.6 x threads)\n", n, one / all, 0.6 * n
   printf "whole chain on all threads: wall %.2f s (target at most 0.3 s)\n", geo + all + res }'
 ls -l 0.TMP 1.TMP 2.TMP 8.TMP | awk '{print $9": "$5" bytes"}'
+
+# The assessment on a smaller arch (60 + 60 voussoirs, the same 99 cases):
+# the capacity factors of every case, and a tandem moved across the arch in
+# about 100 positions with the capacity at each; both on all threads.
+python3 "$root/benchmarks/make_chain_data.py" small.dat 99 60
+run "karvo capacity (60 + 60 voussoirs, 99 cases)" "" "$build/karvo" capacity small.dat --workdir capacity
+run "karvo sweep (60 + 60 voussoirs, about 100 positions)" "" "$build/karvo" sweep small.dat --vehicle 100@0,100@1.3 --step 0.112 --workdir sweep
+echo "targets: capacity and sweep each under 1 s wall"
