@@ -101,19 +101,26 @@ inline void extradosAcross(const PairData& p, int a, int b, UpperTracker& upper)
     }
 }
 
-// Positions a < b on the same side of the crown.  A candidate goes to the
-// upper tracker when the determinant, negated on the right side, is positive,
-// else to the lower one; a pair collinear with the crown point, or an upper
-// candidate of no thrust, gives the two degenerate candidates.  A null
-// tracker is not updated (the other one is, exactly as if both were given).
+// Positions a < b on the same side of the crown: an intrados point with an
+// extrados point.  A candidate goes to the upper tracker when the
+// determinant, negated on the right side, is positive, else to the lower
+// one; a pair collinear with the crown point, or an upper candidate of no
+// thrust, gives the two degenerate candidates.  A null tracker is not
+// updated (the other one is, exactly as if both were given).  The products
+// of the determinant, the numerator and V are those of the loop over every
+// pair for both orders of the two points (a product does not depend on the
+// order of its factors).
 //
-// Intrados of a with extrados of b: trackers 2.
+// The intrados point of position `in` with the extrados point of position
+// `ex`, `first` the first position of the pair in pair order (`in` for
+// trackers 2, `ex` for trackers 3).
 template <bool aRight>
-inline void intradosThenExtrados(const PairData& p, int a, int b, LowerTracker* lower, UpperTracker* upper) {
-    const double dIa = p.di[a], xIa = p.xi[a], gIa = p.gi[a];
-    const double dEb = p.de[b], xEb = p.xe[b], gEb = p.ge[b];
-    const double det = dIa * xEb - dEb * xIa;
-    const double num = gEb * xIa - gIa * xEb;
+inline void intradosWithExtrados(const PairData& p, int in, int ex, int first, LowerTracker* lower,
+                                 UpperTracker* upper) {
+    const double dI = p.di[in], xI = p.xi[in], gI = p.gi[in];
+    const double dE = p.de[ex], xE = p.xe[ex], gE = p.ge[ex];
+    const double det = dI * xE - dE * xI;
+    const double num = gE * xI - gI * xE;
     bool degenerate = false;
     if (std::fabs(det) >= kPairTolerance) {
         const double h = num / det;
@@ -123,51 +130,40 @@ inline void intradosThenExtrados(const PairData& p, int a, int b, LowerTracker* 
                 if (std::fabs(h) <= kPairTolerance) {
                     degenerate = true;
                 } else if (upper != nullptr && h <= upper->h) {
-                    setUpper(*upper, h, (gIa * dEb - dIa * gEb) / det);
+                    setUpper(*upper, h, (gI * dE - dI * gE) / det);
                 }
             } else if (lower != nullptr && h >= lower->h) {
-                setLower(*lower, h, (gIa * dEb - dIa * gEb) / det, a);
+                setLower(*lower, h, (gI * dE - dI * gE) / det, first);
             }
         }
     } else {
         degenerate = true;
     }
-    if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIa) < kAbscissaTolerance)) {
-        if (lower != nullptr && 0.0 >= lower->h) setLower(*lower, 0.0, -gIa / xIa, a);
+    if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xI) < kAbscissaTolerance)) {
+        if (lower != nullptr && 0.0 >= lower->h) setLower(*lower, 0.0, -gI / xI, first);
         const double h = kDegenerateThrust;
-        if (upper != nullptr && h <= upper->h) setUpper(*upper, h, (-gEb - h * dEb) / xEb);
+        if (upper != nullptr && h <= upper->h) setUpper(*upper, h, (-gE - h * dE) / xE);
     }
+}
+
+// Intrados of a with extrados of b: trackers 2.
+template <bool aRight>
+inline void intradosThenExtrados(const PairData& p, int a, int b, LowerTracker* lower, UpperTracker* upper) {
+    intradosWithExtrados<aRight>(p, a, b, a, lower, upper);
 }
 
 // Extrados of a with intrados of b: trackers 3.
 template <bool aRight>
 inline void extradosThenIntrados(const PairData& p, int a, int b, LowerTracker* lower, UpperTracker* upper) {
-    const double dEa = p.de[a], xEa = p.xe[a], gEa = p.ge[a];
-    const double dIb = p.di[b], xIb = p.xi[b], gIb = p.gi[b];
-    const double det = dIb * xEa - xIb * dEa;
-    const double num = gEa * xIb - gIb * xEa;
-    bool degenerate = false;
-    if (std::fabs(det) >= kPairTolerance) {
-        const double h = num / det;
-        if (h >= 0) {
-            const double sign = aRight ? -det : det;
-            if (sign > 0) {
-                if (std::fabs(h) <= kPairTolerance) {
-                    degenerate = true;
-                } else if (upper != nullptr && h <= upper->h) {
-                    setUpper(*upper, h, (gIb * dEa - gEa * dIb) / det);
-                }
-            } else if (lower != nullptr && h >= lower->h) {
-                setLower(*lower, h, (gIb * dEa - gEa * dIb) / det, a);
-            }
-        }
-    } else {
-        degenerate = true;
-    }
-    if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIb) < kAbscissaTolerance)) {
-        if (lower != nullptr && 0.0 >= lower->h) setLower(*lower, 0.0, -gIb / xIb, a);
-        const double h = kDegenerateThrust;
-        if (upper != nullptr && h <= upper->h) setUpper(*upper, h, (-gEa - h * dEa) / xEa);
+    intradosWithExtrados<aRight>(p, b, a, a, lower, upper);
+}
+
+// The heights d = Z - y of the line above the end points at crown height z.
+inline void heightsAbove(const DissymmetricWork& w, double z, std::array<double, kCombinedPositions>& di,
+                         std::array<double, kCombinedPositions>& de) {
+    for (int p = 0; p < w.positions; ++p) {
+        di[p] = z - w.yi[p];
+        de[p] = z - w.ye[p];
     }
 }
 

@@ -458,10 +458,7 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     const int crown = leftJointCount - 1;
     std::array<double, kCombinedPositions> di;
     std::array<double, kCombinedPositions> de;
-    for (int p = 0; p < nt; ++p) {
-        di[p] = z - d.yi[p];
-        de[p] = z - d.ye[p];
-    }
+    heightsAbove(d, z, di, de);
     const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
     const Screen screen{pd, crown, nt};
     using Kind = Screen::Kind;

@@ -190,10 +190,7 @@ DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& d, int le
     // Heights of the line above each end point.
     std::array<double, kCombinedPositions> di;
     std::array<double, kCombinedPositions> de;
-    for (int p = 0; p < nt; ++p) {
-        di[p] = z - d.yi[p];
-        de[p] = z - d.ye[p];
-    }
+    heightsAbove(d, z, di, de);
     std::array<LowerTracker, 3> lower{};
     std::array<UpperTracker, 3> upper{};
     const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};

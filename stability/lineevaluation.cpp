@@ -45,6 +45,20 @@ namespace {
 
 using Lanes = double __attribute__((vector_size(16)));
 
+// The rate of a right half-arch joint with a lower zone; its strengths and
+// rate are left as the values of the last such joint.
+double lowerZoneRate(const GeometryFile& g, int j, double N, double M, double rho, double t, LastJointValues& last) {
+    const double sm = g.masonryStrength[kRight][j];
+    const double sb = g.lowerZoneStrength[kRight][j];
+    const double tb = g.lowerZoneThickness[kRight][j];
+    const double rate = compositeJointRate(N, M, rho, t, sm, sb, tb).rate;
+    last.masonryStrength = sm;
+    last.lowerZoneStrength = sb;
+    last.lowerZoneThickness = tb;
+    last.rate = rate;
+    return rate;
+}
+
 // The search mode on two joints at a time: the searches evaluate thousands
 // of lines a case, and the two divisions of a joint's rate are the cost.
 // Each lane does the operations of the one-joint code on the same operands,
@@ -80,19 +94,9 @@ double searchLine(CaseAnalysis run, int jointCount, double H, double rho0) {
             t = g.jointThickness[kRight][j];
             rho = 2 * M / (N * t);
         }
-        const double sm = g.masonryStrength[kRight][j];
-        const double tb = g.lowerZoneThickness[kRight][j];
-        double rate;
-        if (tb >= kLowerZoneMin) {
-            const double sb = g.lowerZoneStrength[kRight][j];
-            rate = compositeJointRate(N, M, rho, t, sm, sb, tb).rate;
-            last.masonryStrength = sm;
-            last.lowerZoneStrength = sb;
-            last.lowerZoneThickness = tb;
-            last.rate = rate;
-        } else {
-            rate = normalRate(N, M, t, sm);
-        }
+        const double rate = g.lowerZoneThickness[kRight][j] >= kLowerZoneMin
+                                ? lowerZoneRate(g, j, N, M, rho, t, last)
+                                : normalRate(N, M, t, g.masonryStrength[kRight][j]);
         if (rate > lineRate) lineRate = rate;
     };
 
@@ -186,15 +190,9 @@ double evaluateLine(CaseAnalysis run, int jointCount, double H, double rho0, Lin
         last.thickness = t;
 
         const double sm = g.masonryStrength[kRight][j];
-        const double sb = g.lowerZoneStrength[kRight][j];
-        const double tb = g.lowerZoneThickness[kRight][j];
         double rate;
-        if (tb >= kLowerZoneMin) {
-            rate = compositeJointRate(N, M, rho, t, sm, sb, tb).rate;
-            last.masonryStrength = sm;
-            last.lowerZoneStrength = sb;
-            last.lowerZoneThickness = tb;
-            last.rate = rate;
+        if (g.lowerZoneThickness[kRight][j] >= kLowerZoneMin) {
+            rate = lowerZoneRate(g, j, N, M, rho, t, last);
         } else {
             // Uniform stress on the compressed length t - 2|M / N|, written
             // without the division by N; a pressure centre at an edge leaves

@@ -20,19 +20,7 @@
 namespace karvo::test {
 namespace {
 
-bool sameBits(const DissymmetricBounds& a, const DissymmetricBounds& b) {
-    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    return bits(a.hmin) == bits(b.hmin) && bits(a.vmin) == bits(b.vmin) && a.lowerCategory == b.lowerCategory &&
-           bits(a.hmax) == bits(b.hmax) && bits(a.vmax) == bits(b.vmax) && a.upperCategory == b.upperCategory;
-}
 
-std::string describe(const DissymmetricBounds& b) {
-    std::ostringstream out;
-    out.precision(17);
-    out << "hmin " << b.hmin << " vmin " << b.vmin << " cat " << b.lowerCategory << " hmax " << b.hmax << " vmax "
-        << b.vmax << " cat " << b.upperCategory;
-    return out.str();
-}
 
 struct Tally {
     long heights = 0;
