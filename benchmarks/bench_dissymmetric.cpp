@@ -43,8 +43,9 @@ void evaluateDissymmetricLine400(benchmark::State& state) {
 BENCHMARK(evaluateDissymmetricLine400);
 
 // Each benchmark below runs twice, side by side: with the screened thrust
-// bounds (method 0, the analysis's own) and with the loop over every pair
-// (method 1, the reference), for the ratio of the two in one run.  The
+// bounds (method 0, the analysis's own from 301 positions) and with the loop
+// over every pair (method 1, the reference, the analysis's own below), for
+// the ratio of the two in one run.  The
 // bounds alone start cold at every iteration (no pair remembered from an
 // earlier height), as at the first height of a case; the analysis visits its
 // heights in order, as a case does, from a cold start.
@@ -52,7 +53,7 @@ void clearHint(test::ArchCase& run) { run.work.dissym.boundsHints = BoundsHints{
 
 void boundsAtMidHeight(benchmark::State& state, int voussoirs) {
     auto run = loadedArch(voussoirs);
-    run->model.everyPairBounds = state.range(1) == 1;
+    run->model.boundsMethod = state.range(1) == 1 ? DissymmetricBoundsMethod::everyPair : DissymmetricBoundsMethod::screened;
     const double z = run->model.crown.zmid;
     for (auto _ : state) {
         clearHint(*run);
@@ -63,7 +64,7 @@ void boundsAtMidHeight(benchmark::State& state, int voussoirs) {
 
 void analysisOfOneCase(benchmark::State& state, int voussoirs) {
     auto run = loadedArch(voussoirs);
-    run->model.everyPairBounds = state.range(1) == 1;
+    run->model.boundsMethod = state.range(1) == 1 ? DissymmetricBoundsMethod::everyPair : DissymmetricBoundsMethod::screened;
     for (auto _ : state) {
         clearHint(*run);
         analyseDissymmetric(*run);
@@ -78,7 +79,7 @@ void analysisOfOneCase(benchmark::State& state, int voussoirs) {
 // starts from what the one before found); the figure is the time per height.
 void boundsOverTheSurvey(benchmark::State& state, int voussoirs) {
     auto run = loadedArch(voussoirs);
-    run->model.everyPairBounds = state.range(1) == 1;
+    run->model.boundsMethod = state.range(1) == 1 ? DissymmetricBoundsMethod::everyPair : DissymmetricBoundsMethod::screened;
     const CrownData& c = run->model.crown;
     for (auto _ : state) {
         clearHint(*run);

@@ -58,6 +58,11 @@ struct DissymmetricWork {
     mutable BoundsHints boundsHints;
 };
 
+enum class DissymmetricBoundsMethod { bySize, screened, everyPair };
+// From this many positions of the combined sequence (about 150 voussoirs a
+// half) the screen is faster than the loop over every pair.
+inline constexpr int kScreenedFromPositions = 301;
+
 // Thrust bounds at one crown height.
 struct DissymmetricBounds {
     double hmin = 0.0;

@@ -181,7 +181,10 @@ void dissymmetricLoadMoments(CaseAnalysis run) {
 
 DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& d, double z) {
     const int left = model.geometry.jointCount[kLeft];
-    return model.everyPairBounds ? dissymmetricBoundsReference(d, left, z) : dissymmetricBoundsScreened(d, left, z);
+    const DissymmetricBoundsMethod method = model.boundsMethod;
+    const bool screened = method == DissymmetricBoundsMethod::screened ||
+                          (method == DissymmetricBoundsMethod::bySize && d.positions >= kScreenedFromPositions);
+    return screened ? dissymmetricBoundsScreened(d, left, z) : dissymmetricBoundsReference(d, left, z);
 }
 
 DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& d, int leftJointCount, double z) {

@@ -35,7 +35,9 @@ struct Tally {
 };
 
 void compareAt(const ArchModel& model, const DissymmetricWork& work, double z, Tally& t, const std::string& where) {
-    const DissymmetricBounds used = dissymmetricBounds(model, work, z);
+    // The screen (the bounds in use on the larger arches), on these small
+    // sequences too.
+    const DissymmetricBounds used = dissymmetricBoundsScreened(work, model.geometry.jointCount[kLeft], z);
     const DissymmetricBounds reference = dissymmetricBoundsReference(work, model.geometry.jointCount[kLeft], z);
     ++t.heights;
     ++t.lowerCategories[reference.lowerCategory];

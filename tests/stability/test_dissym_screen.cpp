@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "stability/analysis.h"
 #include "test_dissym_fixture.h"
 #include "tests/tempdir.h"
 
@@ -99,6 +100,61 @@ TEST(DissymmetricBoundsScreen, EveryCaseOfTheExamples) {
     // The screen itself decides nearly everywhere (the loop over every pair
     // is only its fallback).
     EXPECT_GE(c.screened, c.heights * 9 / 10) << c.screened << " of " << c.heights;
+}
+
+// The whole dissymmetric analysis of every case of the examples with the
+// screened bounds and with the loop over every pair: the same record, byte
+// for byte (the examples are smaller than the arches where the analysis
+// picks the screen by itself).
+TEST(DissymmetricBoundsScreen, TheAnalysisOfEveryExampleCaseGivesTheSameRecord) {
+    std::vector<std::string> examples;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KARVO_SOURCE_DIR) + "/examples")) {
+        if (entry.path().extension() == ".dat") examples.push_back(entry.path().string());
+    }
+    std::sort(examples.begin(), examples.end());
+    int cases = 0;
+    for (const std::string& data : examples) {
+        SCOPED_TRACE(data);
+        karvo::testing::ScratchDir dir;
+        ASSERT_EQ(karvo::testing::runCommand(karvo::testing::programPath("archgeo") + " " + data +
+                                             " > out.txt 2>&1 < /dev/null"),
+                  0);
+        RunHeader header;
+        readRunHeader(header, true, "3.TMP");
+        auto geometry = std::make_unique<GeometryFile>();
+        readGeometryFile(*geometry, "9.TMP");
+        std::array<std::unique_ptr<ArchModel>, 2> models{std::make_unique<ArchModel>(), std::make_unique<ArchModel>()};
+        for (auto& m : models) buildArchModel(*geometry, *m);
+        models[0]->boundsMethod = DissymmetricBoundsMethod::screened;
+        models[1]->boundsMethod = DissymmetricBoundsMethod::everyPair;
+        BinaryReader loads;
+        openBinaryFile(loads, "8.TMP");
+        auto block = std::make_unique<LoadCaseBlock>();
+        auto work = std::make_unique<CaseWork>();
+        for (int k = 1; k <= header.loadCaseCount; ++k) {
+            SCOPED_TRACE(k);
+            readLoadCaseBlock(loads, *block);
+            // Every case analysed dissymmetrically, the symmetric ones too.
+            block->loadSymmetric = 2;
+            std::string record[2];
+            for (int m = 0; m < 2; ++m) {
+                const CaseOutcome outcome = analyse(*models[m], *block, *work, k);
+                ASSERT_EQ(outcome.error, 0);
+                ASSERT_FALSE(outcome.symmetricAnalysis);
+                const std::string name = "record" + std::to_string(m);
+                BinaryWriter out;
+                createBinaryFile(out, name.c_str());
+                writeCaseResults(out, work->results);
+                closeBinaryFile(out);
+                record[m] = dir.read(name);
+            }
+            ASSERT_EQ(record[0].size(), static_cast<std::size_t>(kResultsRecordBytes));
+            EXPECT_EQ(record[0], record[1]);
+            ++cases;
+        }
+        closeBinaryFile(loads);
+    }
+    EXPECT_GE(cases, 20);
 }
 
 TEST(DissymmetricBoundsScreen, RandomisedArchesLoadsAndHeights) {
