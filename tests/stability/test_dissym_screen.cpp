@@ -21,10 +21,11 @@
 namespace karvo::test {
 namespace {
 
-// The sanitizer build checks the memory accesses of the same paths; the loop
-// over every pair runs there some thirty times slower, so it compares a
-// tenth of the heights (the full count runs in the normal build).
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer builds check the memory accesses and the threads of the same
+// paths; the loop over every pair runs there some thirty times slower, so
+// they compare a tenth of the heights (the full count runs in the normal
+// build).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr long kRandomHeights = 10000;
 #else
 constexpr long kRandomHeights = 100000;
