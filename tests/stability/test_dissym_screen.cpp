@@ -22,10 +22,12 @@ namespace karvo::test {
 namespace {
 
 // The sanitizer builds check the memory accesses and the threads of the same
-// paths; the loop over every pair runs there some thirty times slower, so
-// they compare a tenth of the heights (the full count runs in the normal
-// build).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// paths; the loop over every pair runs there some thirty (memory) to a
+// hundred (threads) times slower, so they compare fewer heights (the full
+// count runs in the normal build).
+#if defined(__SANITIZE_THREAD__)
+constexpr long kRandomHeights = 3000;
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr long kRandomHeights = 10000;
 #else
 constexpr long kRandomHeights = 100000;
