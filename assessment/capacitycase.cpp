@@ -16,9 +16,8 @@ std::string trimmedTitle(const std::string& title) {
     return end == std::string::npos ? std::string() : title.substr(0, end + 1);
 }
 
-// Combines the case with its self weight and fill coefficients multiplied
-// by `permanent` and its three live coefficients by `live` into work.block;
-// false (with the error in `sample`) when the combination stops.
+}  // namespace
+
 bool combineWeighted(const ArchProblem& problem, const LoadCase& loadCase, double permanent, double live,
                      int caseNumber, CapacityWork& work, FmSample& sample) {
     work.factored = loadCase;
@@ -36,6 +35,8 @@ bool combineWeighted(const ArchProblem& problem, const LoadCase& loadCase, doubl
         return false;
     }
 }
+
+namespace {
 
 std::string figure(double value) {
     char text[32];

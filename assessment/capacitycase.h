@@ -48,8 +48,15 @@ struct CaseCapacity {
     GeometricSafety safety;    // gfs
     // Filled by the exact computations when they run.
     std::optional<double> FMexact;
+    std::optional<ThrustLine> exactLine;  // the optimal line that gives FMexact
     std::optional<double> lambdaCexact;
 };
+
+// Combines the case with its self weight and fill coefficients multiplied
+// by `permanent` and its three live coefficients by `live` into work.block;
+// false (with the error in `sample`) when the combination stops.
+bool combineWeighted(const ArchProblem& problem, const LoadCase& loadCase, double permanent, double live,
+                     int caseNumber, CapacityWork& work, FmSample& sample);
 
 // The case with its three live coefficients multiplied by `lam`, combined
 // and analysed: its FM, or the error of its combination or analysis.  The

@@ -41,14 +41,22 @@ constexpr double kInfinite = std::numeric_limits<double>::infinity();
 double lowerThickness(const JointSection& s) { return s.tb >= kLowerZoneMin ? s.tb : 0.0; }
 double lowerStrength(const JointSection& s) { return s.tb >= kLowerZoneMin ? s.sb : s.sm; }
 
+// The half-thickness, the lower zone, the border a and the full stresses of
+// both materials under rate r.
+struct ZoneStresses {
+    double h, tb, a, z, w;
+};
+ZoneStresses zoneStresses(const JointSection& s, double r) {
+    const double h = s.t / 2;
+    const double tb = lowerThickness(s);
+    return {h, tb, (h - tb) / h, lowerStrength(s) * r, s.sm * r};
+}
+
 }  // namespace
 
 MomentLimit intradosMomentLimit(const JointSection& s, double N, double r) {
-    const double h = s.t / 2;
-    const double tb = lowerThickness(s);
-    const double a = (h - tb) / h;
-    const double z = lowerStrength(s) * r;
-    const double w = s.sm * r;
+    const ZoneStresses zs = zoneStresses(s, r);
+    const double h = zs.h, tb = zs.tb, a = zs.a, z = zs.z, w = zs.w;
     const double Nb = z * tb;  // the lower zone at full stress
     MomentLimit out;
     if (N <= Nb) {
@@ -66,11 +74,8 @@ MomentLimit intradosMomentLimit(const JointSection& s, double N, double r) {
 }
 
 MomentLimit extradosMomentLimit(const JointSection& s, double N, double r) {
-    const double h = s.t / 2;
-    const double tb = lowerThickness(s);
-    const double a = (h - tb) / h;
-    const double z = lowerStrength(s) * r;
-    const double w = s.sm * r;
+    const ZoneStresses zs = zoneStresses(s, r);
+    const double h = zs.h, tb = zs.tb, a = zs.a, z = zs.z, w = zs.w;
     const double Nm = w * (s.t - tb);  // the masonry at full stress
     MomentLimit out;
     if (N <= Nm) {
@@ -156,7 +161,7 @@ struct SearchState {
     int count = 0;
     // Scales of the programme's columns: H = force H', V = force V',
     // m = force length m', r = rateScale r'.
-    double force = 1;
+    double force = 0;
     double length = 1;
     double rateScale = 1;
     bool withV = true;  // V is a column (dissymmetric lines)
@@ -193,6 +198,7 @@ void collectJoints(const GeometryFile& g, const LoadCaseBlock& loadCase, SearchS
         j.centre = plasticCentre(j.section);
         state.force = std::max(state.force, std::fabs(j.n0));
     }
+    if (!(state.force > 0)) state.force = 1;  // no load at all
     state.length = crown.t0 > 0 ? crown.t0 : 1.0;
     const double sm = state.joints[0].section.sm;
     state.rateScale = sm > 0 ? state.force / (state.length * sm) : 1.0;
@@ -244,6 +250,8 @@ constexpr double kEdgeMargin = 1e-9;
 // The search stops when the rate of its best line exceeds the programme's
 // lower bound by at most this fraction.
 constexpr double kRelativeGap = 1e-10;
+// The precision promised: a gap above it is told (ExactStatus::imprecise).
+constexpr double kPrecision = 1e-9;
 // A joint rated this fraction above the programme's level gets a plane.
 constexpr double kPlaneThreshold = 1e-13;
 constexpr int kMaxSolves = 500;
@@ -273,6 +281,7 @@ ExactFM exactRuptureCoefficient(const GeometryFile& g, const LoadCaseBlock& load
     double best = kInfinite;
     double lower = 0;
     int stalled = 0;
+    bool empty = false;  // proven: no line inside every joint with compression
     LpSolution solution;
     for (int solve = 0; solve < kMaxSolves && stalled < kMaxStalledSolves; ++solve) {
         solveGrowingProgramme(lp, solution);
@@ -283,7 +292,11 @@ ExactFM exactRuptureCoefficient(const GeometryFile& g, const LoadCaseBlock& load
             solveGrowingProgramme(lp, solution, true);
             ++out.solves;
         }
-        if (solution.status != LpStatus::optimal) break;
+        if (solution.status != LpStatus::optimal) {
+            // Infeasible: not even the joint edges leave a line.
+            empty = solution.status == LpStatus::infeasible;
+            break;
+        }
         const double level = solution.x[kColumnRate] * state.rateScale;
         if (level > best) break;
         const double previousGap = best - lower;
@@ -331,7 +344,12 @@ ExactFM exactRuptureCoefficient(const GeometryFile& g, const LoadCaseBlock& load
             }
         }
         if (best < kInfinite && best - lower <= kRelativeGap * best) break;
-        if (planes == 0) break;
+        if (planes == 0) {
+            // Every joint satisfied, or (no line found) every joint at zero
+            // force: no line carries the loads in compression.
+            empty = best == kInfinite;
+            break;
+        }
         // Near the optimum the new planes may differ from the old ones by
         // less than the simplex's tolerance: the bracket stops shrinking.
         stalled = best - lower < previousGap ? 0 : stalled + 1;
@@ -342,6 +360,9 @@ ExactFM exactRuptureCoefficient(const GeometryFile& g, const LoadCaseBlock& load
         out.found = true;
         out.rate = best;
         out.fm = 1 / best;
+        out.status = best - out.lowerBound <= kPrecision * best ? ExactStatus::optimum : ExactStatus::imprecise;
+    } else {
+        out.status = empty ? ExactStatus::noLine : ExactStatus::solverFailed;
     }
     return out;
 }

@@ -20,7 +20,7 @@
 // tangent planes of the joints' sets in (N, M, r) (cutting planes), added at
 // each solution for the joints it overloads, until the programme's optimum
 // (a lower bound of the smallest line rate) and the exact rate of its line
-// (an upper bound) agree to 1e-11.  Tangent planes of a homogeneous set are
+// (an upper bound) agree to 1e-10.  Tangent planes of a homogeneous set are
 // valid at every r, so the planes of one solve serve all later ones: the
 // bisection on the level r is the simplex's own work.
 #pragma once
@@ -78,8 +78,16 @@ JointSection jointSection(const GeometryFile& geometry, Side side, int entry);
 double exactLineRate(const GeometryFile& geometry, const LoadCaseBlock& loadCase, double rho0, double H,
                      double V);
 
+enum class ExactStatus {
+    optimum,       // the line found is the optimum to 1e-9 (rate within 1e-9 of the lower bound)
+    imprecise,     // a line was found but the bound stalled further than 1e-9 from its rate
+    noLine,        // proven: no line passes inside every joint with compression (FMexact = 0)
+    solverFailed,  // the linear programme gave no answer before any line was found
+};
+
 struct ExactFM {
-    double fm = 0.0;       // FMexact = 1 / rate; 0 when no line lies inside every joint
+    ExactStatus status = ExactStatus::solverFailed;
+    double fm = 0.0;       // FMexact = 1 / rate; 0 when no line was found
     bool found = false;    // a line inside every joint was found
     ThrustLine line;       // the exact optimal line (Z, rho, H, V)
     double rate = 0.0;     // its line rate (exactLineRate)

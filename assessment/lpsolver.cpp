@@ -39,10 +39,8 @@ LpStatus statusOf(const ClpSimplex& model) {
     }
 }
 
-}  // namespace
-
-LpSolution solveLinearProgramme(const LinearProgramme& lp) {
-    LpSolution solution;
+// Loads the columns, rows and objective of `lp` into a fresh model.
+void loadProgramme(ClpSimplex& model, const LinearProgramme& lp) {
     const int n = lp.columns();
     const int m = lp.rows();
     std::vector<int> lengths(static_cast<std::size_t>(m));
@@ -50,12 +48,21 @@ LpSolution solveLinearProgramme(const LinearProgramme& lp) {
     // Row-ordered matrix: CLP takes it as given.
     CoinPackedMatrix matrix(false, n, m, static_cast<CoinBigIndex>(lp.rowIndex.size()), lp.rowValue.data(),
                             lp.rowIndex.data(), lp.rowStart.data(), lengths.data());
-    ClpSimplex model;
     model.setLogLevel(0);
     std::vector<double> cost(lp.objective);
     model.loadProblem(matrix, lp.columnLower.data(), lp.columnUpper.data(), cost.data(), lp.rowLower.data(),
                       lp.rowUpper.data());
     model.setOptimizationDirection(lp.maximise ? -1.0 : 1.0);
+}
+
+}  // namespace
+
+LpSolution solveLinearProgramme(const LinearProgramme& lp) {
+    LpSolution solution;
+    const int n = lp.columns();
+    const int m = lp.rows();
+    ClpSimplex model;
+    loadProgramme(model, lp);
     model.dual();
     solution.status = statusOf(model);
     if (solution.status == LpStatus::optimal) {
@@ -88,17 +95,7 @@ GrowingProgramme::~GrowingProgramme() = default;
 void startGrowingProgramme(GrowingProgramme& programme, const LinearProgramme& lp, double tolerance) {
     programme.state = std::make_unique<GrowingSolverState>();
     ClpSimplex& model = programme.state->model;
-    model.setLogLevel(0);
-    const int n = lp.columns();
-    const int m = lp.rows();
-    std::vector<int> lengths(static_cast<std::size_t>(m));
-    for (int r = 0; r < m; ++r) lengths[static_cast<std::size_t>(r)] = lp.rowStart[r + 1] - lp.rowStart[r];
-    CoinPackedMatrix matrix(false, n, m, static_cast<CoinBigIndex>(lp.rowIndex.size()), lp.rowValue.data(),
-                            lp.rowIndex.data(), lp.rowStart.data(), lengths.data());
-    std::vector<double> cost(lp.objective);
-    model.loadProblem(matrix, lp.columnLower.data(), lp.columnUpper.data(), cost.data(), lp.rowLower.data(),
-                      lp.rowUpper.data());
-    model.setOptimizationDirection(lp.maximise ? -1.0 : 1.0);
+    loadProgramme(model, lp);
     model.setPrimalTolerance(tolerance);
     model.setDualTolerance(tolerance);
     // The caller's rows come scaled; the solver's own scaling of a programme

@@ -35,6 +35,15 @@ awk -v one="$one" -v all="$all" -v n="$threads" -v geo="$geo" -v res="$res" 'BEG
   printf "archstab speed-up on %d threads: %.2f (target at least %.1f = 0.6 x threads)\n", n, one / all, 0.6 * n
   printf "whole chain on all threads: wall %.2f s (target at most 0.3 s)\n", geo + all + res }'
 ls -l 0.TMP 1.TMP 2.TMP 8.TMP | awk '{print $9": "$5" bytes"}'
+# The same data file through karvo: the chain again, then the pictures and
+# the data files (results.json, lines-NN.csv) read back from the exchange
+# files; the difference with the three programs above is their cost.
+/usr/bin/time -f "karvo (chain, pictures, data files): wall %e s, peak memory %M KB" \
+  "$build/karvo" chain.dat --workdir karvo-run >/dev/null 2>time.txt || {
+  cat time.txt; echo "karvo did not end normally"; exit 1; }
+tail -1 time.txt
+ls -l karvo-run/results.json | awk '{print $9": "$5" bytes"}'
+cat karvo-run/lines-*.csv | wc -c | awk '{print "lines-NN.csv, all cases: "$1" bytes"}'
 
 # The assessment on a smaller arch (60 + 60 voussoirs, the same 99 cases):
 # the capacity factors of every case, and a tandem moved across the arch in

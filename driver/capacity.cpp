@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "assessment/fmexactcapacity.h"
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/workpool.h"
@@ -22,6 +23,9 @@ const char* const kCapacityHelp =
     "\n"
     "Computes, for every load case of DATAFILE, how far the arch is from failure:\n"
     "  FM       the rupture coefficient of the case as given (as karvo DATAFILE)\n"
+    "  FMexact  the same coefficient on the best line of thrust, found exactly\n"
+    "           (to 1e-9); the difference in percent when it exceeds 0.1 %: the\n"
+    "           chain's search of a dissymmetric case stops short of that line\n"
     "  lambdaT  the factor on the live loads (concentrated, distributed and\n"
     "           exceptional forces; self weight and fill unchanged) at which a\n"
     "           mechanism forms: no line of thrust stays inside the arch\n"
@@ -30,12 +34,14 @@ const char* const kCapacityHelp =
     "           -2, ..., the crown 0; I intrados, E extrados)\n"
     "  lambdaC  the factor on the live loads at which FM falls to 1: crushing of\n"
     "           the joints with their real strengths\n"
+    "  lambdaCx lambdaCexact: the factor at which FMexact falls to 1\n"
     "  gfs      the geometric factor of safety: how many times the joints could\n"
     "           be thinned about their middle and still hold a line of thrust\n"
     "The cases are computed side by side on all cores (KARVO_JOBS sets the number\n"
     "of threads).  The table is printed and written to capacity.csv in the\n"
     "working directory (default: a folder next to the data file, named after it:\n"
-    "bridge.dat -> bridge/), with every figure to 17 significant digits; a\n"
+    "bridge.dat -> bridge/), with every figure to 17 significant digits (and the\n"
+    "exact optimal line: crown height, eccentricity, H, V); a\n"
     "figure that does not exist is left empty and the note says why.\n"
     "Exit code: 0 when the table is written (a case that stops with an error\n"
     "number is reported in its row), 1 when the data file stops with an error\n"
@@ -97,22 +103,26 @@ std::vector<CaseCapacity> capacityOfEveryCase(const ArchProblem& problem, int jo
     buildArchModel(problem.geometry, *model);
     runIndexedTasks(count, jobs, [&](int i) {
         auto work = std::make_unique<CapacityWork>();
-        cases[static_cast<std::size_t>(i)] = capacityOfCase(problem, *model, i, *work);
+        CaseCapacity& c = cases[static_cast<std::size_t>(i)];
+        c = capacityOfCase(problem, *model, i, *work);
+        addExactCapacity(problem, problem.loadCases[static_cast<std::size_t>(i)], *work, c);
     });
     return cases;
 }
 
 void printCapacityTable(std::ostream& out, const std::vector<CaseCapacity>& cases) {
-    out << "case  title                                           FM   lambdaT  hinges                 lambdaC      "
-           "gfs\n";
+    out << "case  title                                           FM  FMexact           lambdaT  hinges                 "
+           "lambdaC  lambdaCx      gfs\n";
     if (cases.empty()) out << "      (the data file has no load case)\n";
     for (const CaseCapacity& c : cases) {
         const RowFigures f = figuresOf(c);
         std::string row = rightAligned(std::to_string(c.caseNumber), 4) + "  " + padded(c.title, 40);
         row += rightAligned(f.fm ? fixed(c.fm, 3) : "-", 9);
+        row += "  " + padded(f.fm && c.FMexact ? exactBesideFm(c.fm, *c.FMexact, 3) : "-", 16);
         row += rightAligned(f.lambdaT ? fixed(c.collapse.lambdaT, 3) : "-", 10);
         row += "  " + padded(c.collapse.status == CollapseStatus::found ? hingesText(c.collapse) : "-", 21);
         row += rightAligned(f.lambdaC ? fixed(c.crushing.lambdaC, 3) : "-", 9);
+        row += rightAligned(c.lambdaCexact ? fixed(*c.lambdaCexact, 3) : "-", 10);
         row += rightAligned(f.gfs ? fixed(c.safety.gfs, 3) : "-", 9);
         out << row << "\n      " << capacityVerdict(c) << "\n";
         const std::string note = capacityNote(c);
@@ -121,14 +131,22 @@ void printCapacityTable(std::ostream& out, const std::vector<CaseCapacity>& case
 }
 
 void writeCapacityCsv(std::ostream& out, const std::vector<CaseCapacity>& cases) {
-    out << "case,title,FM,lambdaT,hinges,lambdaC,gfs,note\n";
+    out << "case,title,FM,lambdaT,hinges,lambdaC,gfs,FMexact,lambdaCexact,Zexact,rhoExact,Hexact,Vexact,note\n";
+    auto optional = [](const std::optional<double>& v) { return v ? fullPrecision(*v) : std::string(); };
     for (const CaseCapacity& c : cases) {
         const RowFigures f = figuresOf(c);
         out << c.caseNumber << ',' << csvField(c.title) << ',' << (f.fm ? fullPrecision(c.fm) : "") << ','
             << (f.lambdaT ? fullPrecision(c.collapse.lambdaT) : "") << ','
             << csvField(c.collapse.status == CollapseStatus::found ? hingesText(c.collapse) : "") << ','
             << (f.lambdaC ? fullPrecision(c.crushing.lambdaC) : "") << ','
-            << (f.gfs ? fullPrecision(c.safety.gfs) : "") << ',' << csvField(capacityNote(c)) << "\n";
+            << (f.gfs ? fullPrecision(c.safety.gfs) : "") << ',';
+        // The exact optimal line: crown height, eccentricity, H and V.
+        out << optional(c.FMexact) << ',' << optional(c.lambdaCexact);
+        for (double v : {c.exactLine ? c.exactLine->Z : 0.0, c.exactLine ? c.exactLine->rho : 0.0,
+                         c.exactLine ? c.exactLine->H : 0.0, c.exactLine ? c.exactLine->V : 0.0}) {
+            out << ',' << (c.exactLine ? fullPrecision(v) : "");
+        }
+        out << ',' << csvField(capacityNote(c)) << "\n";
     }
 }
 

@@ -243,6 +243,22 @@ Json dissymmetricEntry(const ResultsFile& r, int e, const char* name) {
     return l;
 }
 
+// The line of extreme crown height whose survey lines are entries first and
+// first + 1 and which is entry first + 2 (ZMAX: 1; ZMIN: 4).  It passes
+// between its two survey lines, which come before it, unless it lies at the
+// end of the spindle or the search stopped at `lastStep`.
+void extremeHeightLines(const ResultsFile& r, int first, int lastStep, const std::string& name, Json& lines) {
+    const bool between = r.dissymProgress != lastStep && r.lineStatus[static_cast<std::size_t>(first - 1)][0] != 0;
+    if (between) {
+        lines.push_back(dissymmetricEntry(r, first, (name + " bracket 1").c_str()));
+        lines.push_back(dissymmetricEntry(r, first + 1, (name + " bracket 2").c_str()));
+    }
+    Json line = dissymmetricEntry(r, first + 2, name.c_str());
+    line["atSpindleEnd"] = !between;
+    line["infiniteHmax"] = r.lineStatus[static_cast<std::size_t>(first + 1)][1] == 4;
+    lines.push_back(std::move(line));
+}
+
 const char* thrustCategory(int status, bool minimum) {
     switch (status) {
     case 0: return minimum ? "the ZMAX*HMIN line, not searched" : "the ZMIN*HMAX line, not searched";
@@ -262,24 +278,8 @@ void dissymmetricLines(const ResultsFile& r, Json& c) {
     };
     Json lines = Json::array();
     if (r.dissymTractionFound != 0 && p != 0) {
-        if (p != 2 && status(1, 1) != 0) {
-            lines.push_back(dissymmetricEntry(r, 1, "ZMAX bracket 1"));
-            lines.push_back(dissymmetricEntry(r, 2, "ZMAX bracket 2"));
-        }
-        Json zmax = dissymmetricEntry(r, 3, "ZMAX");
-        zmax["atSpindleEnd"] = !(p != 2 && status(1, 1) != 0);
-        zmax["infiniteHmax"] = status(3, 2) == 4;
-        lines.push_back(std::move(zmax));
-        if (p >= 3) {
-            if (p != 4 && status(4, 1) != 0) {
-                lines.push_back(dissymmetricEntry(r, 4, "ZMIN bracket 1"));
-                lines.push_back(dissymmetricEntry(r, 5, "ZMIN bracket 2"));
-            }
-            Json zmin = dissymmetricEntry(r, 6, "ZMIN");
-            zmin["atSpindleEnd"] = !(p != 4 && status(4, 1) != 0);
-            zmin["infiniteHmax"] = status(6, 2) == 4;
-            lines.push_back(std::move(zmin));
-        }
+        extremeHeightLines(r, 1, 2, "ZMAX", lines);
+        if (p >= 3) extremeHeightLines(r, 4, 4, "ZMIN", lines);
         if (p >= 5) {
             Json hmin = dissymmetricEntry(r, 7, "HMIN");
             hmin["category"] = thrustCategory(r.hminStatus, true);
@@ -655,6 +655,46 @@ void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const
         removeResultsData(workdir);
         throw;
     }
+}
+
+namespace {
+
+bool reasonsConsistent(const Json& value, const std::string& where, std::string& why) {
+    if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            if (!reasonsConsistent(value[i], where + "[" + std::to_string(i) + "]", why)) return false;
+        return true;
+    }
+    if (!value.is_object()) return true;
+    const auto reasons = value.find("missing");
+    if (reasons != value.end()) {
+        if (!reasons->is_object()) {
+            why = where + ".missing is not an object";
+            return false;
+        }
+        for (auto r = reasons->begin(); r != reasons->end(); ++r) {
+            const auto member = value.find(r.key());
+            if (!r.value().is_string() || member == value.end() || !member->is_null()) {
+                why = where + ".missing." + r.key() + " explains no null member";
+                return false;
+            }
+        }
+    }
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it.key() != "missing" && !reasonsConsistent(it.value(), where + "." + it.key(), why)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkResultsJsonText(std::string_view text, std::string& why) {
+    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (document.is_discarded()) {
+        why = "not a JSON document";
+        return false;
+    }
+    return reasonsConsistent(document, "$", why);
 }
 
 }  // namespace karvo

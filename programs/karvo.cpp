@@ -20,8 +20,11 @@
 #include <vector>
 
 #include "driver/capacity.h"
+#include "driver/exactrun.h"
 #include "driver/sweep.h"
 #include "frame/console.h"
+#include "frame/errors.h"
+#include "frame/workpool.h"
 #include "driver/programrun.h"
 #include "programs/karvodriver.h"
 
@@ -177,7 +180,18 @@ int main(int argc, char** argv) {
         }
     }
     writeListingCopy(workdir);
-    const bool dataWritten = writeDataFiles(std::cout, workdir, dataFile, lines.empty() ? 58 : std::stoi(lines));
+    // FMexact of every case beside the chain's FM: in the summary and in
+    // results.json.  Without it the run's results stand all the same.
+    std::vector<CaseExact> exact;
+    try {
+        exact = exactOfCompletedRun(workdir, jobsFromEnvironment());
+    } catch (const InputError& e) {
+        std::cout << "karvo: FMexact was not computed: " << e.message << "\n";
+    }
+    ResultsExtras extras;
+    extras.exact = exactFiguresForResults(exact);
+    const bool dataWritten =
+        writeDataFiles(std::cout, workdir, dataFile, lines.empty() ? 58 : std::stoi(lines), extras);
     // The pictures are an extra: when they cannot be drawn the run's results
     // stand all the same.
     const int plotCode = runProgram(bin / "archplot", {}, workdir, console);
@@ -185,6 +199,6 @@ int main(int argc, char** argv) {
         std::cout << "\narchplot stopped with code " << plotCode << "; the pictures were not drawn.\n";
     }
     std::cout << "\n";
-    printCaseSummary(std::cout, workdir);
+    printCaseSummary(std::cout, workdir, exact);
     return dataWritten ? 0 : 2;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "assessment/fmexactcapacity.h"
 #include "frame/binarystream.h"
 #include "frame/console.h"
 #include "frame/errors.h"
@@ -77,7 +78,23 @@ bool writeDataFiles(std::ostream& out, const fs::path& workdir, const std::strin
     return false;
 }
 
-void printCaseSummary(std::ostream& out, const fs::path& workdir) {
+namespace {
+
+// FMexact of case c (from 1) for the summary, 18 wide.
+std::string exactCell(const ResultsFile& results, const std::vector<CaseExact>& exact, int c) {
+    std::string cell = "-";
+    if (c <= static_cast<int>(exact.size())) {
+        const CaseExact& e = exact[static_cast<std::size_t>(c - 1)];
+        if (e.error == 0 && e.exact.status != ExactStatus::solverFailed) {
+            cell = exactBesideFm(results.fm, e.exact.fm, 4);
+        }
+    }
+    return cell.size() >= 18 ? cell : cell + std::string(18 - cell.size(), ' ');
+}
+
+}  // namespace
+
+void printCaseSummary(std::ostream& out, const fs::path& workdir, const std::vector<CaseExact>& exact) {
     RunHeader header;
     readRunHeader(header, true, (workdir / "3.TMP").string());
     BinaryReader loads;
@@ -89,7 +106,9 @@ void printCaseSummary(std::ostream& out, const fs::path& workdir) {
     double worstFM = 1e20;
     int worstCase = 0;
     std::string worstTitle;
-    out << "Case  Title                                     FM           Verdict\n";
+    const bool withExact = !exact.empty();
+    out << "Case  Title                                     FM           " << (withExact ? "FMexact            " : "")
+        << "Verdict\n";
     for (int c = 1; c <= header.loadCaseCount; ++c) {
         readLoadCaseBlock(loads, *block);
         readCaseResults(results, *caseResults);
@@ -98,8 +117,9 @@ void printCaseSummary(std::ostream& out, const fs::path& workdir) {
         std::snprintf(fm, sizeof fm, "%-12.5g", caseResults->fm);
         char number[8];
         std::snprintf(number, sizeof number, "%4d", c);
-        out << number << "  " << cp437ToUtf8(block->title) << "  " << fm << " "
-            << caseVerdict(symmetric, *caseResults) << "\n";
+        out << number << "  " << cp437ToUtf8(block->title) << "  " << fm << " ";
+        if (withExact) out << exactCell(*caseResults, exact, c) << " ";
+        out << caseVerdict(symmetric, *caseResults) << "\n";
         if (caseResults->fm < worstFM) {
             worstFM = caseResults->fm;
             worstCase = c;

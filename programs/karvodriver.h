@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/exactrun.h"
 #include "outputs/resultsjson.h"
 #include "outputs/verdict.h"
 
@@ -28,6 +29,8 @@ void writeListingCopy(const std::filesystem::path& workdir);
 bool writeDataFiles(std::ostream& out, const std::filesystem::path& workdir, const std::string& dataFile,
                     int linesPerPage, const ResultsExtras& extras = {});
 // Per-case verdicts of a completed run, read from the exchange files.
-void printCaseSummary(std::ostream& out, const std::filesystem::path& workdir);
+// `exact` (index = case number - 1), when given, adds FMexact beside FM.
+void printCaseSummary(std::ostream& out, const std::filesystem::path& workdir,
+                      const std::vector<CaseExact>& exact = {});
 
 }  // namespace karvo

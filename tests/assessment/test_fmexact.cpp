@@ -110,14 +110,21 @@ TEST(ExactJointSets, OneMaterialIsTheParabolaAndJointsOutsideAreInfinite) {
 // ---------------------------------------------------------------------------
 // Arches built in memory
 
-std::unique_ptr<test::ArchCase> smallArch(bool lowerZone) {
+// A circular arch of radius 10 with a point load on one voussoir of its
+// right half.
+std::unique_ptr<test::ArchCase> pointLoadedArch(double thickness, int voussoirs, int loaded, double force) {
     auto run = test::quietRun();
     test::CircularArch arch;
-    arch.thickness = 1.5;
-    arch.voussoirs = 3;
+    arch.thickness = thickness;
+    arch.voussoirs = voussoirs;
     arch.strength = 130;
     test::buildCircularArch(*run, arch);
-    test::addOneSidedLoad(*run, arch, kRight, 2, 8.0);
+    test::addOneSidedLoad(*run, arch, kRight, loaded, force);
+    return run;
+}
+
+std::unique_ptr<test::ArchCase> smallArch(bool lowerZone) {
+    auto run = pointLoadedArch(1.5, 3, 2, 8.0);
     if (lowerZone) {
         // A weaker lower zone at the right joint where the optimal line
         // presses towards the intrados.
@@ -279,15 +286,10 @@ TEST(ExactFM, ExactLineRateIsTheAnalysisRateInsideAndInfiniteOutside) {
 
 TEST(ExactFM, NoLineInsideGivesZero) {
     // A ring far too thin for its weight and a heavy point load on one side.
-    auto run = test::quietRun();
-    test::CircularArch arch;
-    arch.thickness = 0.05;
-    arch.voussoirs = 20;
-    arch.strength = 130;
-    test::buildCircularArch(*run, arch);
-    test::addOneSidedLoad(*run, arch, kRight, 6, 50.0);
+    auto run = pointLoadedArch(0.05, 20, 6, 50.0);
     for (bool symmetric : {false, true}) {
         const ExactFM exact = exactRuptureCoefficient(run->model.geometry, run->loadCase, symmetric);
+        EXPECT_EQ(exact.status, ExactStatus::noLine);
         EXPECT_FALSE(exact.found);
         EXPECT_EQ(exact.fm, 0.0);
     }
@@ -352,11 +354,13 @@ TEST(ExactFM, EveryExampleCaseAtLeastTheChainsFmAndSymmetricCasesWithinItsPrecis
             const double fm = chain.fm[c];
             EXPECT_GE(exact.fm, fm * (1 - 1e-9));
             if (!exact.found) {
+                EXPECT_EQ(exact.status, ExactStatus::noLine);
                 EXPECT_EQ(exact.fm, 0.0);
                 EXPECT_EQ(fm, 0.0);
                 ++unstable;
                 continue;
             }
+            EXPECT_EQ(exact.status, ExactStatus::optimum);
             EXPECT_LE(exact.rate - exact.lowerBound, 1e-9 * exact.rate);
             EXPECT_EQ(exact.rate, exactLineRate(*chain.geometry, block, exact.line.rho, exact.line.H, exact.line.V));
             if (symmetric) {

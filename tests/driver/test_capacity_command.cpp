@@ -91,27 +91,40 @@ TEST(CapacityCommand, TableAndCsvOfTheSemicircleExample) {
 
     const std::vector<std::string> rows = splitLines(dir.read("out/capacity.csv"));
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[0], "case,title,FM,lambdaT,hinges,lambdaC,gfs,note");
+    EXPECT_EQ(rows[0], "case,title,FM,lambdaT,hinges,lambdaC,gfs,FMexact,lambdaCexact,Zexact,rhoExact,Hexact,Vexact,note");
     for (std::size_t r = 1; r < rows.size(); ++r) {
         SCOPED_TRACE(rows[r]);
         const std::vector<std::string> f = csvFields(rows[r]);
-        ASSERT_EQ(f.size(), 8u);
+        ASSERT_EQ(f.size(), 14u);
         const CaseCapacity& c = cases[r - 1];
         EXPECT_EQ(f[0], std::to_string(r));
         EXPECT_EQ(f[1], c.title);
         // Full precision: the figures read back are the computed doubles.
         EXPECT_EQ(std::strtod(f[2].c_str(), nullptr), c.fm);
         EXPECT_EQ(std::strtod(f[6].c_str(), nullptr), c.safety.gfs);
+        // FMexact and its line: the figures computed, at least FM.
+        ASSERT_TRUE(c.FMexact && c.exactLine);
+        EXPECT_EQ(std::strtod(f[7].c_str(), nullptr), *c.FMexact);
+        EXPECT_GE(*c.FMexact, c.fm * (1 - 1e-9));
+        EXPECT_EQ(std::strtod(f[9].c_str(), nullptr), c.exactLine->Z);
+        EXPECT_EQ(std::strtod(f[10].c_str(), nullptr), c.exactLine->rho);
+        EXPECT_EQ(std::strtod(f[11].c_str(), nullptr), c.exactLine->H);
+        EXPECT_EQ(std::strtod(f[12].c_str(), nullptr), c.exactLine->V);
         if (r == 1) {  // self weight and fill only
             EXPECT_EQ(f[3], "");
             EXPECT_EQ(f[4], "");
             EXPECT_EQ(f[5], "");
-            EXPECT_NE(f[7].find("no live load"), std::string::npos);
+            EXPECT_EQ(f[8], "");
+            EXPECT_NE(f[13].find("no live load"), std::string::npos);
         } else {
             EXPECT_EQ(std::strtod(f[3].c_str(), nullptr), c.collapse.lambdaT);
             EXPECT_EQ(f[4], hingesText(c.collapse));
             EXPECT_EQ(std::strtod(f[5].c_str(), nullptr), c.crushing.lambdaC);
-            EXPECT_EQ(f[7], "");
+            ASSERT_TRUE(c.lambdaCexact);
+            EXPECT_EQ(std::strtod(f[8].c_str(), nullptr), *c.lambdaCexact);
+            // FM >= 1 wherever the chain's FM is: crushing comes no earlier.
+            EXPECT_GE(*c.lambdaCexact, c.crushing.lambdaC * (1 - 2 * kCrushingPrecision));
+            EXPECT_EQ(f[13], "");
         }
     }
     // The axle load of case 2 forms a four-hinge mechanism.
@@ -127,7 +140,7 @@ TEST(CapacityCommand, RowsOfCasesWithoutFigures) {
     const std::vector<std::string> rows = splitLines(csvOf({stopped}));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1],
-              "1,\"HEAVY, \"\"WET\"\" FILL\",,,,,,error 201: LA ZONE INFERIEURE DU JOINT 5 EST PLUS EPAISSE QUE LE "
+              "1,\"HEAVY, \"\"WET\"\" FILL\",,,,,,,,,,,,error 201: LA ZONE INFERIEURE DU JOINT 5 EST PLUS EPAISSE QUE LE "
               "JOINT");
     EXPECT_NE(tableOf({stopped}).find("the analysis stopped with error 201"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -61,6 +62,18 @@ TEST(DataFiles, EveryExampleValidatesAgainstTheSchema) {
         ++examples;
     }
     EXPECT_GE(examples, 8);
+    // A run without load cases: the arch and no case, no worst case.
+    {
+        std::ifstream in(kSource / "examples/semicircle.dat");
+        std::string text;
+        std::string line;
+        for (int n = 0; n < 20 && std::getline(in, line); ++n) text += line + "\n";
+        dir.write("nocase.dat", text + "0\n22.\n");
+        ASSERT_EQ(runCommand(programPath("karvo") + " nocase.dat --workdir nocase > nocase.out 2>&1"), 0)
+            << dir.read("nocase.out");
+        EXPECT_NE(dir.read("nocase/results.json").find("\"mostUnfavourable\": null"), std::string::npos);
+        files += " " + (dir.path() / "nocase/results.json").string();
+    }
     // Also: every member of the schema has a description, and every null of
     // the files has its reason.
     EXPECT_EQ(runCommand(checker("schema " + (kSource / "schema/results.schema.json").string() + files)), 0);
