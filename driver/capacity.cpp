@@ -10,6 +10,7 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/workpool.h"
+#include "outputs/linescsv.h"
 #include "programs/karvodriver.h"
 
 namespace fs = std::filesystem;
@@ -46,23 +47,6 @@ const char* const kCapacityHelp =
     "Exit code: 0 when the table is written (a case that stops with an error\n"
     "number is reported in its row), 1 when the data file stops with an error\n"
     "number, 2 on bad input.\n";
-
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string fullPrecision(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
 
 std::string fixed(double value, int decimals) {
     char text[40];
@@ -132,19 +116,19 @@ void printCapacityTable(std::ostream& out, const std::vector<CaseCapacity>& case
 
 void writeCapacityCsv(std::ostream& out, const std::vector<CaseCapacity>& cases) {
     out << "case,title,FM,lambdaT,hinges,lambdaC,gfs,FMexact,lambdaCexact,Zexact,rhoExact,Hexact,Vexact,note\n";
-    auto optional = [](const std::optional<double>& v) { return v ? fullPrecision(*v) : std::string(); };
+    auto optional = [](const std::optional<double>& v) { return v ? csvNumber(*v) : std::string(); };
     for (const CaseCapacity& c : cases) {
         const RowFigures f = figuresOf(c);
-        out << c.caseNumber << ',' << csvField(c.title) << ',' << (f.fm ? fullPrecision(c.fm) : "") << ','
-            << (f.lambdaT ? fullPrecision(c.collapse.lambdaT) : "") << ','
+        out << c.caseNumber << ',' << csvField(c.title) << ',' << (f.fm ? csvNumber(c.fm) : "") << ','
+            << (f.lambdaT ? csvNumber(c.collapse.lambdaT) : "") << ','
             << csvField(c.collapse.status == CollapseStatus::found ? hingesText(c.collapse) : "") << ','
-            << (f.lambdaC ? fullPrecision(c.crushing.lambdaC) : "") << ','
-            << (f.gfs ? fullPrecision(c.safety.gfs) : "") << ',';
+            << (f.lambdaC ? csvNumber(c.crushing.lambdaC) : "") << ','
+            << (f.gfs ? csvNumber(c.safety.gfs) : "") << ',';
         // The exact optimal line: crown height, eccentricity, H and V.
         out << optional(c.FMexact) << ',' << optional(c.lambdaCexact);
         for (double v : {c.exactLine ? c.exactLine->Z : 0.0, c.exactLine ? c.exactLine->rho : 0.0,
                          c.exactLine ? c.exactLine->H : 0.0, c.exactLine ? c.exactLine->V : 0.0}) {
-            out << ',' << (c.exactLine ? fullPrecision(v) : "");
+            out << ',' << (c.exactLine ? csvNumber(v) : "");
         }
         out << ',' << csvField(capacityNote(c)) << "\n";
     }

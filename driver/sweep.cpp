@@ -13,6 +13,7 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/workpool.h"
+#include "outputs/linescsv.h"
 #include "outputs/sweepplot.h"
 #include "programs/karvodriver.h"
 
@@ -60,26 +61,11 @@ const char* const kSweepHelp =
     "error number is recorded in its row), 1 when the data file stops with an\n"
     "error number, 2 on bad input.\n";
 
-std::string full(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
-}
 
 std::string fixed(double v, int decimals) {
     char text[40];
     std::snprintf(text, sizeof text, "%.*f", decimals, v);
     return text;
-}
-
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 double optionReal(const std::string& option, const std::string& text) {
@@ -90,8 +76,9 @@ double optionReal(const std::string& option, const std::string& text) {
     return value;
 }
 
-// Data-file values, read back exactly: 17 significant digits.
-std::string value(double v) { return full(v) + "\n"; }
+// Data-file values, read back exactly: 17 significant digits (the values
+// of a case the program built are finite).
+std::string value(double v) { return csvNumber(v) + "\n"; }
 
 void writeLoadSet(std::ostringstream& s, const LoadSet& set) {
     s << set.fillCount << ' ' << set.concentratedCount << ' ' << set.distributedCount << ' ' << set.exceptionalCount
@@ -223,16 +210,16 @@ void writeSweepCsv(std::ostream& out, const Sweep& sweep) {
         std::string axles;
         for (int k = 0; k < p.axles.axlesOnArch; ++k) {
             if (k > 0) axles += ' ';
-            axles += full(p.axles.axleAbscissa[static_cast<std::size_t>(k)]);
+            axles += csvNumber(p.axles.axleAbscissa[static_cast<std::size_t>(k)]);
         }
         std::string error;
         if (c.error != 0) {
             error = std::to_string(c.error);
             for (const std::string& line : c.explanation) error += " " + cp437ToUtf8(line);
         }
-        out << full(p.position) << ',' << csvField(axles) << ',' << (c.error == 0 ? full(c.fm) : "") << ','
-            << (hasCollapseFactor(c) ? full(c.collapse.lambdaT) : "") << ','
-            << (hasCrushingFactor(c) ? full(c.crushing.lambdaC) : "") << ','
+        out << csvNumber(p.position) << ',' << csvField(axles) << ',' << (c.error == 0 ? csvNumber(c.fm) : "") << ','
+            << (hasCollapseFactor(c) ? csvNumber(c.collapse.lambdaT) : "") << ','
+            << (hasCrushingFactor(c) ? csvNumber(c.crushing.lambdaC) : "") << ','
             << csvField(c.error == 0 && c.collapse.status == CollapseStatus::found ? hingesText(c.collapse) : "") << ','
             << csvField(capacityVerdict(c)) << ',' << csvField(capacityNote(c)) << ',' << csvField(error) << "\n";
     }

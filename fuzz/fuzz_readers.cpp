@@ -59,41 +59,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         openBinaryMemory(f, parts.start[1], parts.length[1], "9.TMP");
         readGeometryFile(r.geometry, f);
     });
-    guarded([&] {
-        BinaryReader f;
-        openBinaryMemory(f, parts.start[2], parts.length[2], "8.TMP");
-        try {
-            checkLoadCaseFile(f, count, r.loadCase);
-            for (int c = 0; c < count; ++c) readLoadCaseBlock(f, r.loadCase);
-        } catch (...) {
+    // The per-case files: read through as the programs do before a run,
+    // then case by case; the reader is closed however the reading ends.
+    auto perCase = [&](int part, const char* name, auto&& read) {
+        guarded([&] {
+            BinaryReader f;
+            openBinaryMemory(f, parts.start[part], parts.length[part], name);
+            try {
+                read(f);
+            } catch (...) {
+                closeBinaryFile(f);
+                throw;
+            }
             closeBinaryFile(f);
-            throw;
-        }
-        closeBinaryFile(f);
+        });
+    };
+    perCase(2, "8.TMP", [&](BinaryReader& f) {
+        checkLoadCaseFile(f, count, r.loadCase);
+        for (int c = 0; c < count; ++c) readLoadCaseBlock(f, r.loadCase);
     });
-    guarded([&] {
-        BinaryReader f;
-        openBinaryMemory(f, parts.start[3], parts.length[3], "2.TMP");
-        try {
-            checkEffortsFile(f, count, r.efforts);
-            for (int c = 0; c < count; ++c) readEffortsBlock(f, r.efforts);
-        } catch (...) {
-            closeBinaryFile(f);
-            throw;
-        }
-        closeBinaryFile(f);
+    perCase(3, "2.TMP", [&](BinaryReader& f) {
+        checkEffortsFile(f, count, r.efforts);
+        for (int c = 0; c < count; ++c) readEffortsBlock(f, r.efforts);
     });
-    guarded([&] {
-        BinaryReader f;
-        openBinaryMemory(f, parts.start[4], parts.length[4], "1.TMP");
-        try {
-            for (int c = 0; c < count; ++c) readCaseResults(f, r.results);
-            expectEndOfFile(f, "the records of the load cases");
-        } catch (...) {
-            closeBinaryFile(f);
-            throw;
-        }
-        closeBinaryFile(f);
+    perCase(4, "1.TMP", [&](BinaryReader& f) {
+        for (int c = 0; c < count; ++c) readCaseResults(f, r.results);
+        expectEndOfFile(f, "the records of the load cases");
     });
     return 0;
 }

@@ -28,7 +28,7 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKARVO_FUZZ=ON -DCMAKE_BUIL
 if [ ${#targets[@]} -eq 0 ]; then
   # Every target this tree defines.
   for t in "${all_targets[@]}"; do
-    grep -q "add_executable($t " fuzz/CMakeLists.txt && targets+=("$t")
+    grep -q "karvo_fuzz_target($t " fuzz/CMakeLists.txt && targets+=("$t")
   done
 fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]}" archgeo archstab archres >/dev/null

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/driver/karvocommand.h"
 #include "tests/tempdir.h"
 
 namespace karvo {
@@ -21,16 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int karvo(const std::string& args, const fs::path& output) {
-    const std::string command = std::string(KARVO_BINARY_DIR) + "/karvo " + args + " > '" + output.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::karvo;
+using testing::readFile;
 
 // The arch of the bundled example with `count` cases of self weight; case
 // `bad` (0: none) has its self weight multiplied by 1e305.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/driver/karvocommand.h"
 #include "tests/tempdir.h"
 
 namespace karvo {
@@ -17,16 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int karvo(const std::string& args, const fs::path& output) {
-    const std::string command = std::string(KARVO_BINARY_DIR) + "/karvo " + args + " > '" + output.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::karvo;
+using testing::readFile;
 
 TEST(SweepCommand, LeavesTheTableThePicturesAndTheChainOfTheCriticalPosition) {
     testing::ScratchDir dir("karvo-sweep");
