@@ -69,6 +69,10 @@ struct CapacityData {
     double forceScale = 1.0;  // total load: unit of H and F
     double liveScale = 0.0;   // total live load (0: none)
     double lengthScale = 1.0; // size of the arch: unit of lengths
+    // Level of the crown intrados: the programme measures levels from it, so
+    // that an arch standing high above the origin of its levels is solved as
+    // accurately as one standing on it.
+    double levelOrigin = 0.0;
 };
 
 double totalLoad(const std::array<VoussoirLoads, 2>& loads, const GeometryFile& g) {
@@ -91,18 +95,22 @@ CapacityData capacityData(const GeometryFile& geometry, const SplitLoads& loads)
     d.liveScale = totalLoad(loads.live, geometry);
     d.forceScale = std::max(permanentTotal, d.liveScale);
     if (!(d.forceScale > 0)) d.forceScale = 1.0;
+    d.levelOrigin = geometry.jointPoints[kRight][0][3];
     double size = 0;
     for (int side = 0; side < 2; ++side)
-        for (int n = 0; n < geometry.jointCount[side]; ++n)
-            for (double v : geometry.jointPoints[side][n]) size = std::max(size, std::fabs(v));
+        for (int n = 0; n < geometry.jointCount[side]; ++n) {
+            const auto& p = geometry.jointPoints[side][n];
+            for (int k = 0; k < 4; ++k)
+                size = std::max(size, std::fabs(k % 2 == 0 ? p[k] : p[k] - d.levelOrigin));
+        }
     d.lengthScale = size > 0 ? size : 1.0;
     return d;
 }
 
 // Columns of the programme, all scaled to order one:
-//   h = H / Fs, f = F / Fs, w = W / (Fs L), l = lam Fl / Fs
-// (Fs the force scale, Fl the live scale, L the length scale); the rows are
-// moments divided by Fs L.
+//   h = H / Fs, f = F / Fs, w = H (Z - y0) / (Fs L), l = lam Fl / Fs
+// (Fs the force scale, Fl the live scale, L the length scale, y0 the level
+// origin); the rows are moments divided by Fs L.
 enum Column : int { kColH = 0, kColF, kColW, kColLam };
 
 struct Programme {
@@ -146,8 +154,10 @@ void buildProgramme(const CapacityData& d, double shrink, double lamLower, doubl
             const Point& pt = end == 0 ? ends.intrados : ends.extrados;
             const double permanent = loadMoment(d.permanent[side][n], pt) / rowScale;
             const double live = d.liveScale > 0 ? loadMoment(d.live[side][n], pt) / liveUnit : 0.0;
-            const std::vector<std::pair<int, double>> entries{
-                {kColH, pt.y / d.lengthScale}, {kColF, -sigma * pt.x / d.lengthScale}, {kColW, -1.0}, {kColLam, live}};
+            const std::vector<std::pair<int, double>> entries{{kColH, (pt.y - d.levelOrigin) / d.lengthScale},
+                                                              {kColF, -sigma * pt.x / d.lengthScale},
+                                                              {kColW, -1.0},
+                                                              {kColLam, live}};
             // intrados: M_I <= 0; extrados: M_E >= 0
             if (end == 0) p.lp.addRow(entries, -kLpInfinity, -permanent);
             else p.lp.addRow(entries, -permanent, kLpInfinity);
@@ -172,14 +182,15 @@ SolvedLine solveProgramme(const CapacityData& d, const Programme& p) {
     s.line.H = x[kColH] * d.forceScale;
     s.line.V = x[kColF] * d.forceScale;
     const double W = x[kColW] * d.forceScale * d.lengthScale;
-    s.line.Z = s.line.H > 0 ? W / s.line.H : 0.0;
+    s.line.Z = s.line.H > 0 ? d.levelOrigin + W / s.line.H : d.levelOrigin;
     s.lam = x[kColLam] * p.lamScale;
     return s;
 }
 
 // How far outside its joint a line computed by the solver may pass, as a
-// fraction of the joint: the solver's feasibility tolerance on the scaled
-// rows, with a margin.
+// fraction of the whole joint (of a joint shrunk to 1/k, k times that
+// fraction of it): the solver's feasibility tolerance on the scaled rows,
+// with a margin.
 constexpr double kCheckTolerance = 1e-5;
 // A line that passes within this fraction of a joint from one of its ends
 // touches that end.
@@ -189,10 +200,11 @@ constexpr double kTouchTolerance = 1e-7;
 // (shrunk to `shrink`) within the tolerance.
 bool lineChecksOut(const CapacityData& d, const SplitLoads& loads, double lam, const ArchLine& line,
                    double shrink) {
+    const double tolerance = kCheckTolerance / shrink;
     bool ok = true;
     forEachJoint(*d.geometry, [&](Side side, int n) {
         const JointCrossing c = jointCrossing(*d.geometry, loads, lam, line, side, n, shrink);
-        if (!std::isfinite(c.position) || c.position < -kCheckTolerance || c.position > 1 + kCheckTolerance)
+        if (!std::isfinite(c.position) || c.position < -tolerance || c.position > 1 + tolerance)
             ok = false;
     });
     return ok;

@@ -14,7 +14,7 @@ seconds=${1:-${FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${FUZZ_JOBS:-$(nproc)}
-all_targets=(fuzz_datafile fuzz_readers fuzz_analysis fuzz_cmdline fuzz_archgeo fuzz_exchange)
+all_targets=(fuzz_datafile fuzz_readers fuzz_analysis fuzz_json fuzz_cmdline fuzz_archgeo fuzz_exchange)
 targets=("$@")
 
 if ! command -v clang++ >/dev/null 2>&1; then

@@ -662,4 +662,44 @@ void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const
     }
 }
 
+namespace {
+
+bool reasonsConsistent(const Json& value, const std::string& where, std::string& why) {
+    if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            if (!reasonsConsistent(value[i], where + "[" + std::to_string(i) + "]", why)) return false;
+        return true;
+    }
+    if (!value.is_object()) return true;
+    const auto reasons = value.find("missing");
+    if (reasons != value.end()) {
+        if (!reasons->is_object()) {
+            why = where + ".missing is not an object";
+            return false;
+        }
+        for (auto r = reasons->begin(); r != reasons->end(); ++r) {
+            const auto member = value.find(r.key());
+            if (!r.value().is_string() || member == value.end() || !member->is_null()) {
+                why = where + ".missing." + r.key() + " explains no null member";
+                return false;
+            }
+        }
+    }
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it.key() != "missing" && !reasonsConsistent(it.value(), where + "." + it.key(), why)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkResultsJsonText(std::string_view text, std::string& why) {
+    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (document.is_discarded()) {
+        why = "not a JSON document";
+        return false;
+    }
+    return reasonsConsistent(document, "$", why);
+}
+
 }  // namespace karvo

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stability/thrustline.h"
@@ -93,6 +94,12 @@ std::string linesCsvName(int caseNumber);
 // the final names when it fails.
 void writeResultsData(const std::filesystem::path& workdir, const ResultsRunInfo& info,
                       const ResultsExtras& extras = {});
+
+// Checks a text written as results.json: a JSON document (so every number
+// in it is finite) in which every reason of a "missing" member explains a
+// null member of its object.  `why` says what is wrong when it is not.  For
+// the tests and the fuzz targets.
+bool checkResultsJsonText(std::string_view text, std::string& why);
 
 // Removes results.json, the lines-NN.csv files and their temporaries, so
 // that a run that stops early leaves none of an earlier run.

@@ -38,13 +38,15 @@ void addLoads(VoussoirLoads& table, const std::vector<PointLoad>& points) {
     }
 }
 
+// `level` raises the whole arch (the loads are vertical: nothing else changes).
 BlockArch blockArch(const std::vector<BlockJoint>& joints, const std::vector<PointLoad>& permanent,
-                    const std::vector<PointLoad>& liveRight, const std::vector<PointLoad>& liveLeft) {
+                    const std::vector<PointLoad>& liveRight, const std::vector<PointLoad>& liveLeft,
+                    double level = 0.0) {
     BlockArch a;
     for (int side = 0; side < 2; ++side) {
         a.geometry.jointCount[side] = static_cast<std::int16_t>(joints.size());
         for (std::size_t n = 0; n < joints.size(); ++n)
-            a.geometry.jointPoints[side][n] = {joints[n].x, joints[n].ye, joints[n].x, joints[n].yi};
+            a.geometry.jointPoints[side][n] = {joints[n].x, joints[n].ye + level, joints[n].x, joints[n].yi + level};
         addLoads(a.loads.permanent[side], permanent);
     }
     addLoads(a.loads.live[kRight], liveRight);
@@ -105,6 +107,29 @@ TEST(CollapseFactor, DissymmetricMechanismOfTheHandArch) {
                 1e-9);
 }
 
+// The same arches standing far above the origin of their levels: the same
+// factors, the lines raised with them.
+TEST(CollapseFactor, HandArchesFarAboveTheOriginOfTheLevels) {
+    for (double level : {1000.0, 1e5}) {
+        SCOPED_TRACE(level);
+        const BlockArch both = blockArch(kHandJoints, handWeights(3), {{1, 1.0, 1.0}}, {{1, 1.0, 1.0}}, level);
+        const CollapseFactor s = collapseFactor(both.geometry, both.loads);
+        ASSERT_EQ(s.status, CollapseStatus::found);
+        EXPECT_NEAR(s.lambdaT, 4.0, 1e-9);
+        EXPECT_NEAR(s.line.Z, 10.0 + level, 1e-9 * level);
+        EXPECT_EQ(hingesText(s), "-2E -1I 0E 1I 2E");
+        const BlockArch right = blockArch(kHandJoints, handWeights(3), {{1, 1.0, 1.0}}, {}, level);
+        const CollapseFactor d = collapseFactor(right.geometry, right.loads);
+        ASSERT_EQ(d.status, CollapseStatus::found);
+        EXPECT_NEAR(d.lambdaT, 7.0 / 3.0, 1e-9);
+        EXPECT_EQ(hingesText(d), "-2E -1I 0E 2I");
+        const BlockArch hand = blockArch(kHandJoints, handWeights(4), {}, {}, level);
+        const GeometricSafety g = geometricSafety(hand.geometry, hand.loads);
+        ASSERT_EQ(g.status, SafetyStatus::found);
+        EXPECT_NEAR(g.gfs, 14.0 / 3.0, 14.0 / 3.0 * 1e-4);
+    }
+}
+
 TEST(CollapseFactor, CasesWithoutAFactor) {
     struct Case {
         const char* what;
@@ -158,42 +183,52 @@ TEST(GeometricSafety, HandArchFlatArchAndNoLine) {
 // joints, 60 voussoirs per half, under its own weight.  The limit thickness
 // of the semicircle under its own weight is 0.1075 R, so the line of thrust
 // can shrink into about 0.1075 / 0.15 of every joint: gfs close to 1.40.
+// The same arch with its centre 100 above the origin of the levels gives
+// the same gfs.
 TEST(GeometricSafety, SemicircleOfThicknessFifteenHundredthsOfItsRadius) {
-    testing::ScratchDir dir("karvo-gfs");
-    dir.write("semicircle.dat",
-              "SEMICIRCLE T = 0.15 R\n"
-              "SELF WEIGHT\n"
-              "  1010101\n"
-              "1.\n"
-              "1 1 1 1 1\n"
-              "1\n60 0\n0.\n0.\n9.25\n0.\n90.\n"
-              "1\n0.\n0.\n10.75\n0.\n90.\n"
-              "1 1 0\n"
-              "1000. 1 200 0. 0.\n"
-              "1\n"
-              "20.\n"
-              "SELF WEIGHT\n"
-              "1.\n0.\n0.\n0.\n0.\n"
-              "1\n"
-              "0 0 0 0\n");
-    ASSERT_EQ(testing::runCommand(testing::programPath("archgeo") + " semicircle.dat > geo.txt 2>&1 < /dev/null"), 0)
-        << dir.read("geo.txt");
-    GeometryFile geometry;
-    readGeometryFile(geometry, "9.TMP");
-    ASSERT_EQ(geometry.jointCount[kRight], 61);
-    BinaryReader file;
-    openBinaryFile(file, "8.TMP");
-    LoadCaseBlock block;
-    readLoadCaseBlock(file, block);
-    closeBinaryFile(file);
-    SplitLoads loads;
-    loads.permanent = block.loads;
+    double found[2] = {0, 0};
+    for (int raised = 0; raised < 2; ++raised) {
+        SCOPED_TRACE(raised);
+        testing::ScratchDir dir("karvo-gfs");
+        const std::string centre = raised ? "100.\n" : "0.\n";
+        dir.write("semicircle.dat",
+                  "SEMICIRCLE T = 0.15 R\n"
+                  "SELF WEIGHT\n"
+                  "  1010101\n"
+                  "1.\n"
+                  "1 1 1 1 1\n"
+                  "1\n60 0\n0.\n" + centre + "9.25\n0.\n90.\n"
+                  "1\n0.\n" + centre + "10.75\n0.\n90.\n"
+                  "1 1 0\n"
+                  "1000. 1 200 0. 0.\n"
+                  "1\n"
+                  "20.\n"
+                  "SELF WEIGHT\n"
+                  "1.\n0.\n0.\n0.\n0.\n"
+                  "1\n"
+                  "0 0 0 0\n");
+        ASSERT_EQ(testing::runCommand(testing::programPath("archgeo") + " semicircle.dat > geo.txt 2>&1 < /dev/null"),
+                  0)
+            << dir.read("geo.txt");
+        GeometryFile geometry;
+        readGeometryFile(geometry, "9.TMP");
+        ASSERT_EQ(geometry.jointCount[kRight], 61);
+        BinaryReader file;
+        openBinaryFile(file, "8.TMP");
+        LoadCaseBlock block;
+        readLoadCaseBlock(file, block);
+        closeBinaryFile(file);
+        SplitLoads loads;
+        loads.permanent = block.loads;
 
-    const GeometricSafety s = geometricSafety(geometry, loads);
-    ASSERT_EQ(s.status, SafetyStatus::found);
-    EXPECT_NEAR(s.gfs, 0.15 / 0.1075, 0.01 * 0.15 / 0.1075);
-    // No live load: no collapse factor.
-    EXPECT_EQ(collapseFactor(geometry, loads).status, CollapseStatus::noLiveLoad);
+        const GeometricSafety s = geometricSafety(geometry, loads);
+        ASSERT_EQ(s.status, SafetyStatus::found);
+        EXPECT_NEAR(s.gfs, 0.15 / 0.1075, 0.01 * 0.15 / 0.1075);
+        found[raised] = s.gfs;
+        // No live load: no collapse factor.
+        EXPECT_EQ(collapseFactor(geometry, loads).status, CollapseStatus::noLiveLoad);
+    }
+    EXPECT_NEAR(found[1], found[0], 2 * kSafetyPrecision * found[0]);
 }
 
 FmSample fmOf(double fm) {

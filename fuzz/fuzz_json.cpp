@@ -1,0 +1,77 @@
+// Fuzz target: results.json and the lines-NN.csv files written from any
+// exchange files the readers accept, degenerate analyses included (lines
+// with no thrust, joints at an edge, values that overflow): the file must be
+// a JSON document whose every missing value is explained, never a crash or a
+// NaN written as a number.  The files are written in a directory in RAM (the
+// writer reads and writes the working directory of a run).
+//
+// Input layout: that of the exchange targets (fuzz/split.h).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "frame/errors.h"
+#include "fuzz/split.h"
+#include "outputs/resultsjson.h"
+
+using namespace karvo;
+
+namespace {
+
+std::filesystem::path workdir;
+
+void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(workdir / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char pattern[] = "/dev/shm/karvo-fuzz-json-XXXXXX";
+    char fallback[] = "/tmp/karvo-fuzz-json-XXXXXX";
+    char* made = mkdtemp(pattern);
+    if (made == nullptr) made = mkdtemp(fallback);
+    if (made == nullptr) std::abort();
+    workdir = made;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(workdir, ec);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const char* const names[5] = {"3.TMP", "9.TMP", "8.TMP", "2.TMP", "1.TMP"};
+    const ExchangeParts parts = splitExchangeInput(data, size);
+    if (!parts.valid) return 0;
+    for (int i = 0; i < 5; ++i) writeFile(names[i], parts.start[i], parts.length[i]);
+    removeResultsData(workdir);
+    try {
+        writeResultsData(workdir, ResultsRunInfo{"fuzz.dat", 58});
+    } catch (const InputError&) {
+        // Refused files must leave no results.json behind.
+        if (std::filesystem::exists(workdir / kResultsJsonName)) std::abort();
+        return 0;
+    } catch (const ErrorStop& e) {
+        // The line details stop as archres does on a joint they cannot
+        // resolve (301, 302); nothing is written then either.
+        if (e.number != 301 && e.number != 302) std::abort();
+        if (std::filesystem::exists(workdir / kResultsJsonName)) std::abort();
+        return 0;
+    }
+    std::ifstream in(workdir / kResultsJsonName, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::string why;
+    if (!checkResultsJsonText(text, why)) {
+        std::fprintf(stderr, "results.json: %s\n", why.c_str());
+        std::abort();
+    }
+    return 0;
+}
