@@ -23,6 +23,8 @@
 #include "driver/exactrun.h"
 #include "driver/sweep.h"
 #include "frame/console.h"
+#include "driver/check.h"
+#include "driver/new.h"
 #include "frame/errors.h"
 #include "frame/workpool.h"
 #include "driver/programrun.h"
@@ -36,6 +38,8 @@ namespace {
 const char* const kHelp =
     "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]\n"
     "       karvo capacity DATAFILE [--workdir DIR]   (karvo capacity --help)\n"
+    "       karvo check DATAFILE   (every value explained, the checks run, nothing written)\n"
+    "       karvo new [--kind semicircle|segmental|elliptical|basket] FILE   (a commented starting file)\n"
     "\n"
     "Runs the limit analysis of the masonry arch described in DATAFILE: archgeo\n"
     "(geometry and loads), archstab (stability of every load case) and archres\n"
@@ -60,6 +64,10 @@ const char* const kHelp =
     "  FM = 1       just stable\n"
     "  0 < FM < 1   certainly unstable for the traction-compression criterion\n"
     "  FM = 0       unstable in traction (no line of thrust stays inside the arch)\n"
+    "Beside FM stands FMexact, the same coefficient on the best line of thrust,\n"
+    "found exactly (to 1e-9), with the difference in percent when it exceeds\n"
+    "0.1 %: the search of the chain stops short of that line on dissymmetric\n"
+    "cases, so FM is lower there; the listing keeps FM as the chain computes it.\n"
     "It names the most unfavourable case and gives the paths of the listing (0.TMP,\n"
     "and listing.txt, its UTF-8 copy), of the recap 7.TMP and of the pictures.\n"
     "The pictures are drawn by archplot after archres: one SVG per load case\n"
@@ -71,7 +79,8 @@ const char* const kHelp =
     "the line computations of the listing (every number is the double the listing\n"
     "prints from, written in full):\n"
     "  results.json   the run, the arch (joints, strengths) and every load case:\n"
-    "                 characteristic lines, optimal line, FM, verdict, reactions\n"
+    "                 characteristic lines, optimal line, FM, FMexact and its\n"
+    "                 line, verdict, reactions\n"
     "                 and every detailed line joint by joint; units those of the\n"
     "                 data file; a value that does not exist is null, with its\n"
     "                 reason in the member 'missing' (schema/results.schema.json)\n"
@@ -110,6 +119,12 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "sweep")
         return runSweepCommand(std::vector<std::string>(argv + 2, argv + argc), (ownDirectory(argv[0]) / "karvo").string(),
                                std::cout, std::cerr);
+    // Subcommands: the rest of the command line is theirs.
+    if (argc >= 2 && (std::string(argv[1]) == "check" || std::string(argv[1]) == "new")) {
+        const std::vector<std::string> rest(argv + 2, argv + argc);
+        if (std::string(argv[1]) == "new") return newCommand(rest, std::cout, std::cerr);
+        return checkCommand(rest, std::cout, std::cerr);
+    }
     std::string dataFile;
     std::string lines;
     std::string workdirOption;
