@@ -46,6 +46,18 @@ std::string location(const DataReader& reader, int line) {
 
 bool isSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
 
+void record(const DataReader& reader, ReadRecord::Kind kind, int line, std::string_view text, std::string_view what,
+            int firstColumn = 0, int lastColumn = 0) {
+    if (reader.log == nullptr) return;
+    ReadRecord& r = reader.log->records.emplace_back();
+    r.kind = kind;
+    r.line = line;
+    r.firstColumn = firstColumn;
+    r.lastColumn = lastColumn;
+    r.text = text;
+    r.what = what;
+}
+
 }  // namespace
 
 void openDataFile(DataReader& reader, const std::string& name) {
@@ -77,6 +89,7 @@ void closeDataFile(DataReader& reader) {
 
 const std::string& readFixedLine(DataReader& reader, std::string_view what) {
     if (!nextLine(reader)) endOfFile(reader, what);
+    record(reader, ReadRecord::Kind::FixedLine, reader.lineNumber, reader.line, what);
     return reader.line;
 }
 
@@ -92,6 +105,7 @@ std::string fixedText(std::string_view line, int firstColumn, int lastColumn) {
 std::int16_t fixedInteger(const DataReader& reader, std::string_view line, int firstColumn,
                           int lastColumn, std::string_view what) {
     std::string field = fixedText(line, firstColumn, lastColumn);
+    record(reader, ReadRecord::Kind::FixedField, reader.lineNumber, field, what, firstColumn, lastColumn);
     std::string digits;
     for (char c : field) {
         if (c != ' ') digits.push_back(c);
@@ -128,6 +142,7 @@ void readFree(DataReader& reader, FreeRead& out, int count, std::string_view wha
 std::int16_t freeInteger(const DataReader& reader, const FreeRead& values, int index,
                          std::string_view what) {
     const FreeToken& token = values.tokens[static_cast<std::size_t>(index)];
+    record(reader, ReadRecord::Kind::Free, token.line, token.text, what);
     std::int16_t value = 0;
     if (!parseInteger(token.text, value)) {
         failInput(location(reader, token.line) + "expected an integer for " + std::string(what) +
@@ -138,6 +153,7 @@ std::int16_t freeInteger(const DataReader& reader, const FreeRead& values, int i
 
 double freeReal(const DataReader& reader, const FreeRead& values, int index, std::string_view what) {
     const FreeToken& token = values.tokens[static_cast<std::size_t>(index)];
+    record(reader, ReadRecord::Kind::Free, token.line, token.text, what);
     double value = 0.0;
     if (!parseReal(token.text, value)) {
         failInput(location(reader, token.line) + "expected a real for " + std::string(what) +

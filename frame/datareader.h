@@ -14,8 +14,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace karvo {
+
+struct ReadLog;
 
 // The data come from an open file or from a text held in memory (which must
 // outlive the reads); both are cut into lines the same way.
@@ -27,6 +30,25 @@ struct DataReader {
     std::string name;      // as given, for messages
     int lineNumber = 0;    // number of the last line read
     std::string line;      // text of the last line read (CR and end-of-file marks removed)
+    ReadLog* log = nullptr;  // when set, every value read is recorded there
+};
+
+// One value as the reader took it: where it stands, its text and what the
+// caller reads it as (the same words as the reader's error messages).
+struct ReadRecord {
+    enum class Kind { FixedLine, FixedField, Free };
+    Kind kind = Kind::Free;
+    int line = 0;
+    int firstColumn = 0;  // fixed fields: the columns read (1-based, both included)
+    int lastColumn = 0;
+    std::string text;     // the whole line (FixedLine), the field, or the value's token
+    std::string what;
+};
+
+// The record of a whole reading, for a program that explains a data file
+// back to its author.
+struct ReadLog {
+    std::vector<ReadRecord> records;
 };
 
 struct FreeToken {

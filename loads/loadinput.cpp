@@ -53,10 +53,11 @@ void readLoadSet(DataReader& reader, LoadSet& set, Side side) {
     const std::string what = std::string("the load counts (fill zones, concentrated, distributed, exceptional) of the ") +
                              sideWords(side) + " half-arch";
     readFree(reader, counts, 4, what);
-    set.fillCount = freeInteger(reader, counts, 0, what);
-    set.concentratedCount = freeInteger(reader, counts, 1, what);
-    set.distributedCount = freeInteger(reader, counts, 2, what);
-    set.exceptionalCount = freeInteger(reader, counts, 3, what);
+    const std::string half = std::string(" of the ") + sideWords(side) + " half-arch";
+    set.fillCount = freeInteger(reader, counts, 0, "the number of fill zones" + half);
+    set.concentratedCount = freeInteger(reader, counts, 1, "the number of concentrated forces" + half);
+    set.distributedCount = freeInteger(reader, counts, 2, "the number of distributed forces" + half);
+    set.exceptionalCount = freeInteger(reader, counts, 3, "the number of exceptional forces" + half);
     checkListCount(set.fillCount, "REMBLAIS", side);
     checkListCount(set.concentratedCount, "FORCES CONCENTREES", side);
     checkListCount(set.distributedCount, "FORCES REPARTIES", side);

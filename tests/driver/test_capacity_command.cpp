@@ -12,6 +12,7 @@
 
 #include "driver/capacity.h"
 #include "tests/tempdir.h"
+#include "tests/examplefile.h"
 
 namespace karvo {
 namespace {
@@ -151,8 +152,7 @@ TEST(CapacityCommand, BadInputsAreNamed) {
     // The crown of the intrados is above the crown of the extrados.
     std::string inverted;
     {
-        std::ifstream in(example("semicircle"));
-        inverted.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        inverted = karvo::testing::exampleWithoutComments("semicircle");
         const std::size_t at = inverted.find("5.6\n");
         inverted.replace(at, 4, "4.6\n");
     }

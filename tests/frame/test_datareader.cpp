@@ -157,4 +157,60 @@ TEST(DataReader, TextInMemoryIsCutIntoTheSameLinesAsTheFile) {
     }
 }
 
+// The record of every value read, kept for a program that explains a data
+// file: the line, the text as it stands, what it was read as; a value that
+// cannot be read is recorded before the reader stops on it.
+TEST(DataReader, ALogRecordsEveryValueWithItsLineTextAndMeaning) {
+    ScratchDir dir;
+    dir.write("d.dat", "TITLE LINE  comment\n  7010694\n1 2\n3 x\n");
+    DataReader r;
+    ReadLog log;
+    r.log = &log;
+    openDataFile(r, "d.dat");
+    readFixedLine(r, "title");
+    const std::string id = readFixedLine(r, "identification");
+    fixedInteger(r, id, 1, 3, "reference");
+    FreeRead v;
+    readFree(r, v, 3, "three values");
+    freeInteger(r, v, 0, "first");
+    freeInteger(r, v, 1, "second");
+    freeInteger(r, v, 2, "third");
+    EXPECT_THROW(readInteger(r, "fourth"), InputError);
+    using K = ReadRecord::Kind;
+    struct Expected {
+        K kind;
+        int line;
+        const char* text;
+        const char* what;
+    };
+    const Expected expected[] = {
+        {K::FixedLine, 1, "TITLE LINE  comment", "title"}, {K::FixedLine, 2, "  7010694", "identification"},
+        {K::FixedField, 2, "  7", "reference"},            {K::Free, 3, "1", "first"},
+        {K::Free, 3, "2", "second"},                       {K::Free, 4, "3", "third"},
+    };
+    // The fourth read finds no line: the file ends, nothing is recorded for it.
+    ASSERT_EQ(log.records.size(), 6u);
+    for (std::size_t i = 0; i < log.records.size(); ++i) {
+        EXPECT_EQ(log.records[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(log.records[i].line, expected[i].line) << i;
+        EXPECT_EQ(log.records[i].text, expected[i].text) << i;
+        EXPECT_EQ(log.records[i].what, expected[i].what) << i;
+    }
+    EXPECT_EQ(log.records[2].firstColumn, 1);
+    EXPECT_EQ(log.records[2].lastColumn, 3);
+
+    // A value that is not a number is in the log before the input error.
+    dir.write("e.dat", "abc\n");
+    DataReader bad;
+    ReadLog badLog;
+    bad.log = &badLog;
+    openDataFile(bad, "e.dat");
+    EXPECT_THROW(readReal(bad, "the radius"), InputError);
+    ASSERT_EQ(badLog.records.size(), 1u);
+    EXPECT_EQ(badLog.records[0].text, "abc");
+    EXPECT_EQ(badLog.records[0].what, "the radius");
+    closeDataFile(bad);
+    closeDataFile(r);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "loads/loadcase.h"
 #include "tests/tempdir.h"
+#include "tests/examplefile.h"
 
 namespace karvo {
 namespace {
@@ -17,10 +18,7 @@ using testing::programPath;
 using testing::runCommand;
 using testing::ScratchDir;
 
-std::string example() {
-    std::ifstream in(std::string(KARVO_SOURCE_DIR) + "/examples/semicircle.dat", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string example() { return karvo::testing::exampleWithoutComments("semicircle"); }
 
 // The example's geometry and strengths: everything before the load-case count.
 std::string exampleGeometry() {

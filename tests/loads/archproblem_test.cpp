@@ -20,6 +20,7 @@
 #include "loads/archproblem.h"
 #include "tests/errorstop.h"
 #include "tests/tempdir.h"
+#include "tests/examplefile.h"
 
 using namespace karvo;
 using karvo::testing::programPath;
@@ -213,7 +214,7 @@ TEST(ArchProblem, DamagedDataFilesEndAsInArchgeo) {
 // A case that fails in its combination stops the reading with its error even
 // when a later case could not be read at all: the cases are combined in turn.
 TEST(ArchProblem, ACaseStopsTheReadingBeforeTheCasesAfterIt) {
-    std::string text = wholeFile(examplePath("semicircle"));
+    std::string text = karvo::testing::exampleWithoutComments("semicircle");
     // The masonry density becomes negative: the first case's self weight is negative.
     const std::size_t at = text.find("\n4\n22.\n");
     ASSERT_NE(at, std::string::npos);
@@ -230,7 +231,7 @@ TEST(ArchProblem, ACaseStopsTheReadingBeforeTheCasesAfterIt) {
 // The chain's listing holds 99 cases; in process there is no listing, and
 // every case of the data file is read.
 TEST(ArchProblem, ReadsMoreCasesThanTheListingHolds) {
-    std::string text = wholeFile(examplePath("semicircle"));
+    std::string text = karvo::testing::exampleWithoutComments("semicircle");
     const std::size_t at = text.find("\n4\n22.\n");
     ASSERT_NE(at, std::string::npos);
     const std::string cases = text.substr(at + 7);

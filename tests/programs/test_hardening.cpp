@@ -24,6 +24,7 @@
 #include "loads/loadcase.h"
 #include "tests/errorstop.h"
 #include "tests/tempdir.h"
+#include "tests/examplefile.h"
 
 using karvo::testing::programPath;
 using karvo::testing::runCommand;
@@ -205,8 +206,7 @@ TEST(Hardening, ArchstabStopsWithError203OnANonFiniteResult) {
 
 TEST(Hardening, ArchgeoStopsWithError130OnLoadsThatOverflow) {
     ScratchDir dir;
-    std::ifstream in(std::string(KARVO_SOURCE_DIR) + "/examples/semicircle.dat", std::ios::binary);
-    std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string data = karvo::testing::exampleWithoutComments("semicircle");
     // The density line follows the load-case count.
     const std::size_t at = data.find("\n4\n22.");
     ASSERT_NE(at, std::string::npos);

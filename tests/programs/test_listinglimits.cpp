@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/tempdir.h"
+#include "tests/examplefile.h"
 
 using karvo::testing::programPath;
 using karvo::testing::runCommand;
@@ -17,8 +18,7 @@ namespace {
 // The bundled semicircle under `count` cases, a point load growing with the
 // case number: the last case is the most unfavourable.
 std::string manyCases(int count) {
-    std::ifstream in(std::string(KARVO_SOURCE_DIR) + "/examples/semicircle.dat", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = karvo::testing::exampleWithoutComments("semicircle");
     const std::string last = "1000. 1 200 0. 0.\n";
     std::string data = text.substr(0, text.find(last) + last.size()) + std::to_string(count) + "\n22.\n";
     for (int c = 1; c <= count; ++c) {

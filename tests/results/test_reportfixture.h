@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/explanation.h"
 #include "results/listing.h"
 #include "results/report.h"
 #include "results/summary.h"
@@ -33,20 +34,7 @@ inline std::string readFile(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
+inline std::vector<std::string> splitLines(const std::string& text) { return textLines(text); }
 
 // Index of the first line at or after `from` that contains `text`, or -1.
 inline int findText(const std::vector<std::string>& lines, const std::string& text, int from = 0) {

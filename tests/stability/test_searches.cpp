@@ -85,6 +85,16 @@ double largestThrust(const ResultsFile& r) {
     return 2 * h;
 }
 
+// No height of the traction domain carries a compressed line inside every joint.
+void expectNoCompressedLine(const Analysed& a) {
+    const ResultsFile& r = a.work->results;
+    const double top = domainTop(r), bottom = domainBottom(r);
+    for (int k = 0; k <= 10; ++k) {
+        const double z = bottom + (top - bottom) * k / 10;
+        EXPECT_FALSE(compressedLineAt(*a.model, *a.block, z, largestThrust(r))) << "z " << z;
+    }
+}
+
 TEST(AnalysisSearches, TheCompressiveHeightsAreNarrowedFromEitherEndOrFromBetween) {
     struct Row {
         const char* file;
@@ -101,11 +111,7 @@ TEST(AnalysisSearches, TheCompressiveHeightsAreNarrowedFromEitherEndOrFromBetwee
         // The restriction keeps heights where the line of largest or of
         // smallest thrust passes the compression test, but none of them
         // carries a line inside every joint with every joint compressed ...
-        const double top = domainTop(r), bottom = domainBottom(r);
-        for (int k = 0; k <= 10; ++k) {
-            const double z = bottom + (top - bottom) * k / 10;
-            EXPECT_FALSE(compressedLineAt(*a.model, *a.block, z, largestThrust(r))) << "z " << z;
-        }
+        expectNoCompressedLine(a);
         // ... so the FM search inside them meets an empty V interval and
         // stops with FM = 0: no safe arch is reported.
         EXPECT_EQ(r.vIntervalError, 1);
@@ -120,11 +126,7 @@ TEST(AnalysisSearches, NoCompressedLineAtAnyHeightGivesFmZero) {
     ASSERT_EQ(r.dissymTractionFound, 1);  // stable in traction: the compression criterion decides
     EXPECT_EQ(r.compressionStable, 0);
     EXPECT_EQ(r.fm, 0.0);
-    const double top = domainTop(r), bottom = domainBottom(r);
-    for (int k = 0; k <= 10; ++k) {
-        const double z = bottom + (top - bottom) * k / 10;
-        EXPECT_FALSE(compressedLineAt(*a.model, *a.block, z, largestThrust(r))) << "z " << z;
-    }
+    expectNoCompressedLine(a);
     // The same check finds the compressed line of a case of the same family
     // that has one.
     const Analysed sound = analyseCase("restrict_between.dat", 1);
