@@ -1,7 +1,7 @@
-// Speed of the dissymmetric analysis on the largest arch (199 + 199
-// voussoirs): one line through both halves, the thrust bounds at one crown
-// height (every pair of joints), and the whole analysis of one load case
-// with a point load on one half.
+// Speed of the dissymmetric analysis: one line through both halves of the
+// largest arch (199 + 199 voussoirs), the thrust bounds at one crown height
+// and the whole analysis of one load case with a point load on one half, for
+// four sizes of the arch.
 #include <benchmark/benchmark.h>
 
 #include "stability/thrustline.h"
@@ -42,46 +42,75 @@ void evaluateDissymmetricLine400(benchmark::State& state) {
 }
 BENCHMARK(evaluateDissymmetricLine400);
 
-void dissymmetricBoundsOneHeight(benchmark::State& state) {
-    auto run = largestLoadedArch();
+// Each benchmark below runs twice, side by side: with the screened thrust
+// bounds (method 0, the analysis's own from 301 positions) and with the loop
+// over every pair (method 1, the reference, the analysis's own below), for
+// the ratio of the two in one run.  The
+// bounds alone start cold at every iteration (no pair remembered from an
+// earlier height), as at the first height of a case; the analysis visits its
+// heights in order, as a case does, from a cold start.
+void clearHint(test::ArchCase& run) { run.work.dissym.boundsHints = BoundsHints{}; }
+
+void boundsAtMidHeight(benchmark::State& state, int voussoirs) {
+    auto run = loadedArch(voussoirs);
+    run->model.boundsMethod = state.range(1) == 1 ? DissymmetricBoundsMethod::everyPair : DissymmetricBoundsMethod::screened;
     const double z = run->model.crown.zmid;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(dissymmetricBounds(run->model, run->work.dissym, z));
-    }
-}
-BENCHMARK(dissymmetricBoundsOneHeight)->Unit(benchmark::kMicrosecond);
-
-void dissymmetricAnalysisOneCase(benchmark::State& state) {
-    auto run = largestLoadedArch();
-    for (auto _ : state) {
-        analyseDissymmetric(*run);
-        benchmark::DoNotOptimize(run->work.results.fm);
-    }
-    state.counters["FM"] = run->work.results.fm;
-}
-BENCHMARK(dissymmetricAnalysisOneCase)->Unit(benchmark::kMillisecond);
-
-// How the cost grows with the number of joints of the whole arch: the
-// argument is the voussoir count per half (joints about twice as many).
-void dissymmetricBoundsGrowth(benchmark::State& state) {
-    auto run = loadedArch(static_cast<int>(state.range(0)));
-    const double z = run->model.crown.zmid;
-    for (auto _ : state) {
+        clearHint(*run);
         benchmark::DoNotOptimize(dissymmetricBounds(run->model, run->work.dissym, z));
     }
     state.counters["joints"] = run->work.dissym.positions;
 }
-BENCHMARK(dissymmetricBoundsGrowth)->Arg(25)->Arg(50)->Arg(100)->Arg(199)->Unit(benchmark::kMicrosecond);
 
-void dissymmetricAnalysisGrowth(benchmark::State& state) {
-    auto run = loadedArch(static_cast<int>(state.range(0)));
+void analysisOfOneCase(benchmark::State& state, int voussoirs) {
+    auto run = loadedArch(voussoirs);
+    run->model.boundsMethod = state.range(1) == 1 ? DissymmetricBoundsMethod::everyPair : DissymmetricBoundsMethod::screened;
     for (auto _ : state) {
+        clearHint(*run);
         analyseDissymmetric(*run);
         benchmark::DoNotOptimize(run->work.results.fm);
     }
     state.counters["joints"] = run->work.dissym.positions;
     state.counters["FM"] = run->work.results.fm;
 }
-BENCHMARK(dissymmetricAnalysisGrowth)->Arg(25)->Arg(50)->Arg(100)->Arg(199)->Unit(benchmark::kMillisecond);
+
+// The bounds at the 21 survey heights of a case, from the crown extrados
+// down, one after the other as the domain search visits them (each height
+// starts from what the one before found); the figure is the time per height.
+void boundsOverTheSurvey(benchmark::State& state, int voussoirs) {
+    auto run = loadedArch(voussoirs);
+    run->model.boundsMethod = state.range(1) == 1 ? DissymmetricBoundsMethod::everyPair : DissymmetricBoundsMethod::screened;
+    const CrownData& c = run->model.crown;
+    for (auto _ : state) {
+        clearHint(*run);
+        for (int l = 0; l < 21; ++l) {
+            const double z = c.Zext + l * ((c.Zint - c.Zext) / 20);
+            benchmark::DoNotOptimize(dissymmetricBounds(run->model, run->work.dissym, z));
+        }
+    }
+    state.counters["joints"] = run->work.dissym.positions;
+    state.counters["per_height"] =
+        benchmark::Counter(21, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void dissymmetricBoundsSurvey(benchmark::State& state) { boundsOverTheSurvey(state, static_cast<int>(state.range(0))); }
+BENCHMARK(dissymmetricBoundsSurvey)
+    ->ArgsProduct({{25, 50, 100, 199}, {0, 1}})
+    ->ArgNames({"voussoirs", "everyPair"})
+    ->Unit(benchmark::kMicrosecond);
+
+// Argument 0: voussoirs per half (joints of the whole arch about twice as
+// many: 51, 101, 201, 399); argument 1: the method.
+void dissymmetricBoundsGrowth(benchmark::State& state) { boundsAtMidHeight(state, static_cast<int>(state.range(0))); }
+BENCHMARK(dissymmetricBoundsGrowth)
+    ->ArgsProduct({{25, 50, 100, 199}, {0, 1}})
+    ->ArgNames({"voussoirs", "everyPair"})
+    ->Unit(benchmark::kMicrosecond);
+
+void dissymmetricAnalysisGrowth(benchmark::State& state) { analysisOfOneCase(state, static_cast<int>(state.range(0))); }
+BENCHMARK(dissymmetricAnalysisGrowth)
+    ->ArgsProduct({{25, 50, 100, 199}, {0, 1}})
+    ->ArgNames({"voussoirs", "everyPair"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

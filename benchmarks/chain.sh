@@ -1,20 +1,39 @@
 #!/usr/bin/env bash
-# Runs the whole chain on the generated 99-case (the most the listing holds), 199 + 199 voussoir data file
-# and prints the wall time and the peak memory of each program.
+# Runs the whole chain on the generated 99-case (the most the listing holds),
+# 199 + 199 voussoir data file and prints the wall time and the peak memory of
+# each program.  archstab runs twice side by side, on one thread
+# (KARVO_JOBS=1) and on all the hardware threads, with the ratio of the two
+# and a check that both wrote the same 1.TMP; the chain total uses the run on
+# all threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 build=$(cd "${BUILD:-build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 benchmarks/make_chain_data.py "$work/chain.dat" 99
+python3 "$root/benchmarks/make_chain_data.py" "$work/chain.dat" 99
 cd "$work"
-for step in "archgeo chain.dat" "archstab" "archres"; do
-  prog=${step%% *}
-  args=${step#"$prog"}
-  /usr/bin/time -f "$prog: wall %e s, peak memory %M KB" "$build/$prog" $args >/dev/null 2>time.txt || {
-    cat time.txt; echo "$prog did not end normally"; exit 1; }
-  tail -1 time.txt
-done
+threads=$(nproc)
+
+# run LABEL ENV PROGRAM ARGS...: prints "LABEL: wall W s, peak memory M KB",
+# leaves the wall time in $wall.
+run() {
+  local label=$1 env=$2; shift 2
+  env $env /usr/bin/time -f "%e %M" "$@" >/dev/null 2>time.txt || {
+    cat time.txt; echo "$label did not end normally"; exit 1; }
+  read -r wall memory < <(tail -1 time.txt)
+  echo "$label: wall $wall s, peak memory $memory KB"
+}
+
+run archgeo "" "$build/archgeo" chain.dat; geo=$wall
+run "archstab (KARVO_JOBS=1)" "KARVO_JOBS=1" "$build/archstab"; one=$wall
+mv 1.TMP 1.TMP.one
+run "archstab (KARVO_JOBS=$threads)" "KARVO_JOBS=$threads" "$build/archstab"; all=$wall
+cmp -s 1.TMP 1.TMP.one || { echo "1.TMP differs between one and $threads threads"; exit 1; }
+run archres "" "$build/archres"; res=$wall
+awk -v one="$one" -v all="$all" -v n="$threads" -v geo="$geo" -v res="$res" 'BEGIN {
+  printf "archstab speed-up on %d threads: %.2f (target at least %.1f = 0.6 x threads)\n", n, one / all, 0.6 * n
+  printf "whole chain on all threads: wall %.2f s (target at most 0.3 s)\n", geo + all + res }'
 ls -l 0.TMP 1.TMP 2.TMP 8.TMP | awk '{print $9": "$5" bytes"}'
 # The same data file through karvo: the chain again, then the pictures and
 # the data files (results.json, lines-NN.csv) read back from the exchange
@@ -25,3 +44,11 @@ ls -l 0.TMP 1.TMP 2.TMP 8.TMP | awk '{print $9": "$5" bytes"}'
 tail -1 time.txt
 ls -l karvo-run/results.json | awk '{print $9": "$5" bytes"}'
 cat karvo-run/lines-*.csv | wc -c | awk '{print "lines-NN.csv, all cases: "$1" bytes"}'
+
+# The assessment on a smaller arch (60 + 60 voussoirs, the same 99 cases):
+# the capacity factors of every case, and a tandem moved across the arch in
+# about 100 positions with the capacity at each; both on all threads.
+python3 "$root/benchmarks/make_chain_data.py" small.dat 99 60
+run "karvo capacity (60 + 60 voussoirs, 99 cases)" "" "$build/karvo" capacity small.dat --workdir capacity
+run "karvo sweep (60 + 60 voussoirs, about 100 positions)" "" "$build/karvo" sweep small.dat --vehicle 100@0,100@1.3 --step 0.112 --workdir sweep
+echo "targets: capacity and sweep each under 1 s wall"

@@ -19,7 +19,7 @@ namespace {
 // are written by the worker of task i under the mutex and read by the caller
 // under it.
 struct PoolState {
-    const std::function<void(int)>& task;
+    const std::function<void(int, int)>& task;
     int count;
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
@@ -28,16 +28,16 @@ struct PoolState {
     std::vector<char> done;
     std::vector<std::exception_ptr> failure;
 
-    PoolState(const std::function<void(int)>& t, int n) : task(t), count(n), done(n, 0), failure(n) {}
+    PoolState(const std::function<void(int, int)>& t, int n) : task(t), count(n), done(n, 0), failure(n) {}
 
-    void work() {
+    void work(int worker) {
         for (;;) {
             if (stop.load(std::memory_order_relaxed)) return;
             const int i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= count) return;
             std::exception_ptr error;
             try {
-                task(i);
+                task(i, worker);
             } catch (...) {
                 error = std::current_exception();
                 stop.store(true, std::memory_order_relaxed);
@@ -56,10 +56,15 @@ struct PoolState {
 
 void runIndexedTasks(int count, int jobs, const std::function<void(int)>& task,
                      const std::function<void(int)>& inOrder) {
+    runIndexedTasksOnWorkers(count, jobs, [&task](int i, int) { task(i); }, inOrder);
+}
+
+void runIndexedTasksOnWorkers(int count, int jobs, const std::function<void(int, int)>& task,
+                              const std::function<void(int)>& inOrder) {
     if (count <= 0) return;
     if (jobs <= 1 || count == 1) {
         for (int i = 0; i < count; ++i) {
-            task(i);
+            task(i, 0);
             if (inOrder) inOrder(i);
         }
         return;
@@ -68,7 +73,7 @@ void runIndexedTasks(int count, int jobs, const std::function<void(int)>& task,
     const int threads = std::min(jobs, count);
     std::vector<std::thread> workers;
     workers.reserve(static_cast<std::size_t>(threads));
-    for (int t = 0; t < threads; ++t) workers.emplace_back([&state] { state.work(); });
+    for (int t = 0; t < threads; ++t) workers.emplace_back([&state, t] { state.work(t); });
 
     // The calling thread follows the completions in index order.  An
     // exception of inOrder itself is kept until the workers are joined.

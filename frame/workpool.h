@@ -28,6 +28,11 @@ namespace karvo {
 
 void runIndexedTasks(int count, int jobs, const std::function<void(int)>& task,
                      const std::function<void(int)>& inOrder = {});
+// The same, the task also told which thread runs it (worker 0 .. jobs-1, 0
+// on the calling thread when jobs <= 1): the place to keep one large work
+// struct per thread, reused from task to task.
+void runIndexedTasksOnWorkers(int count, int jobs, const std::function<void(int index, int worker)>& task,
+                              const std::function<void(int)>& inOrder = {});
 
 // Largest number of threads the pool accepts from KARVO_JOBS.
 inline constexpr int kMaxJobs = 256;

@@ -90,8 +90,8 @@ struct PageFrame {
     double Y(double y) const { return top + (ymax - y) * scale; }
 };
 
-constexpr double kDrawingWidth = 900.0;
-constexpr double kDrawingMaxHeight = 440.0;
+constexpr double kDrawingWidth = 720.0;
+constexpr double kDrawingMaxHeight = 380.0;
 constexpr double kMargin = 40.0;
 constexpr double kHeaderHeight = 70.0;
 constexpr double kLegendLineHeight = 22.0;
@@ -337,7 +337,9 @@ std::vector<DrawnLoad> drawnLoads(const GeometryFile& g, const EffortsBlock& eff
                 d.area.push_back({xb, z.topLevel});
                 d.area.push_back({xa, z.topLevel});
             }
-            d.labelX = (xa + xb) / 2;
+            // The label at the outer end of the fill, away from the crown where
+            // the forces of a road usually stand.
+            d.labelX = xb;
             d.labelY = z.topLevel;
             d.label = withCoefficient("fill: level " + shortNumber(z.topLevel) + ", density " +
                                           shortNumber(z.fillDensity) + ", k " + shortNumber(z.thrustCoefficient),
@@ -549,7 +551,7 @@ constexpr double kConcentratedArrow = 70.0;   // page units
 constexpr double kDistributedArrow = 45.0;
 constexpr double kReactionArrow = 70.0;
 constexpr double kTopRoom = 95.0;             // above the drawing: the arrows of the loads
-constexpr double kSideRoom = 95.0;            // beside it: the reactions
+constexpr double kSideRoom = 85.0;            // beside it: the reactions
 
 std::string point(double x, double y) { return number(x) + "," + number(y); }
 
@@ -590,12 +592,12 @@ double scaleBarLength(double scale) {
     return best;
 }
 
+}  // namespace
+
 std::string hingeName(const PressureCentre& c) {
     if (c.joint == 0) return "C0";
     return std::string(c.side == kRight ? "R" : "L") + std::to_string(c.joint);
 }
-
-}  // namespace
 
 std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
     const std::vector<JointEnds> joints = archJoints(g);
@@ -689,7 +691,9 @@ std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
                  "\" y2=\"" + number(y) + "\" stroke=\"#7a5c2e\" stroke-width=\"2\"/>";
         }
         // The label above the fill surface, clear of the arrows of the forces.
-        s += textElement("value", f.X(l.labelX), f.Y(l.labelY) + 15, "middle", 12, "#5d4420", l.label);
+        const bool outerRight = l.labelX >= 0;
+        s += textElement("value", f.X(l.labelX) + (outerRight ? -6 : 6), f.Y(l.labelY) + 15, outerRight ? "end" : "start",
+                         12, "#5d4420", l.label);
         s += "</g>\n";
     }
     if (p.roadLevel) {
@@ -761,7 +765,7 @@ std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
                      arrowElements(tailX, tailY, tipX, tipY, colour, concentrated ? 2.5 : 1.5) + "</g>";
             }
             envelope += point(tailX, tailY) + " ";
-            if (k == 0 || (concentrated && k == 0)) {
+            if (k == 0) {
                 labelX = tailX;
                 labelY = tailY - 6;
             }
@@ -935,7 +939,7 @@ std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
         for (std::size_t k = 0; k < hinges.size(); ++k) {
             const std::string item = hingeName(hinges[k].centre) + (hinges[k].centre.rho > 0 ? " intrados" : " extrados") +
                                      " (" + hinges[k].lines.substr(0) + ")";
-            if (!row.empty() && row.size() + item.size() > 110) {
+            if (!row.empty() && row.size() + item.size() > 95) {
                 s += "<text class=\"hinges\" x=\"" + number(kMargin + 40) + "\" y=\"" + number(y) + "\" font-size=\"13\">" +
                      xmlEscaped(row) + "</text>\n";
                 y += kLegendLineHeight;
@@ -985,94 +989,6 @@ std::string caseSvg(const GeometryFile& g, const CasePicture& p) {
     head += "<rect x=\"0\" y=\"0\" width=\"" + number(pageWidth) + "\" height=\"" + number(pageHeight) +
             "\" fill=\"#ffffff\"/>\n";
     return head + s;
-}
-
-std::string indexHtml(const RunHeader& header, const std::vector<CasePicture>& pictures) {
-    const std::string title = cp437ToUtf8(trimmed(header.title1)) + " " + cp437ToUtf8(trimmed(header.title2));
-    std::string h;
-    h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    h += "<title>" + xmlEscaped(trimmed(title)) + " - load cases</title>\n";
-    h += "<style>\n"
-         "body { font-family: sans-serif; margin: 2em; color: #222; background: #fff; }\n"
-         "table { border-collapse: collapse; margin-bottom: 2em; }\n"
-         "th, td { border: 1px solid #aaa; padding: 0.3em 0.8em; text-align: left; }\n"
-         "td.fm { text-align: right; font-family: monospace; }\n"
-         "figure { margin: 0 0 2.5em 0; }\n"
-         "figure img { max-width: 100%; border: 1px solid #ccc; }\n"
-         "</style>\n</head>\n<body>\n";
-    h += "<h1>" + xmlEscaped(trimmed(title)) + "</h1>\n";
-    h += "<table>\n<tr><th>Case</th><th>Title</th><th>FM</th><th>State</th></tr>\n";
-    for (const CasePicture& p : pictures) {
-        const std::string name = caseSvgName(p.caseNumber);
-        h += "<tr><td><a href=\"#case-" + std::to_string(p.caseNumber) + "\">" + std::to_string(p.caseNumber) +
-             "</a></td><td>" + xmlEscaped(p.title) + "</td><td class=\"fm\">" + xmlEscaped(p.fmText) + "</td><td>" +
-             xmlEscaped(p.caption) + "</td></tr>\n";
-    }
-    h += "</table>\n";
-    if (pictures.empty()) h += "<p>The data file holds no load case.</p>\n";
-    for (const CasePicture& p : pictures) {
-        const std::string name = caseSvgName(p.caseNumber);
-        h += "<figure id=\"case-" + std::to_string(p.caseNumber) + "\">\n<img src=\"" + name + "\" alt=\"Load case " +
-             std::to_string(p.caseNumber) + ": " + xmlEscaped(p.title) + "\">\n<figcaption>Load case " +
-             std::to_string(p.caseNumber) + ": " + xmlEscaped(p.title) + ", FM = " + xmlEscaped(p.fmText) + ". " +
-             xmlEscaped(p.caption) + " (<a href=\"" + name + "\">" + name + "</a>)</figcaption>\n</figure>\n";
-    }
-    h += "</body>\n</html>\n";
-    return h;
-}
-
-namespace {
-
-void checkJointCount(const GeometryFile& g, Side side) {
-    const int n = g.jointCount[side];
-    if (n < 1 || n > kJointEntries) {
-        failInput(std::string("the file ") + kGeometryFileName + " gives " + std::to_string(n) + " joints for the " +
-                  (side == kRight ? "right" : "left") + " half-arch (1 to 201 expected)");
-    }
-}
-
-void writeTextFile(const std::string& name, const std::string& content) {
-    std::ofstream out(name, std::ios::binary);
-    out << content;
-    out.close();
-    if (!out) failInput("cannot write the file " + name);
-}
-
-}  // namespace
-
-void writeCasePictures() {
-    RunHeader header;
-    readRunHeader(header, true, kRunHeaderFileName);
-    auto geometry = std::make_unique<GeometryFile>();
-    readGeometryFile(*geometry, kGeometryFileName);
-    checkJointCount(*geometry, kRight);
-    if (geometry->archSymmetry != 1) checkJointCount(*geometry, kLeft);
-    if (header.loadCaseCount < 0) {
-        failInput(std::string("the file ") + kRunHeaderFileName + " gives a negative number of load cases");
-    }
-
-    BinaryReader loadFile;
-    BinaryReader effortsFile;
-    BinaryReader resultsFile;
-    openBinaryFile(loadFile, kLoadCaseFileName);
-    openBinaryFile(effortsFile, kEffortsFileName);
-    openBinaryFile(resultsFile, kResultsFileName);
-    auto block = std::make_unique<LoadCaseBlock>();
-    auto efforts = std::make_unique<EffortsBlock>();
-    auto results = std::make_unique<ResultsFile>();
-    std::vector<CasePicture> pictures;
-    for (int c = 1; c <= header.loadCaseCount; ++c) {
-        readLoadCaseBlock(loadFile, *block);
-        readEffortsBlock(effortsFile, *efforts);
-        readCaseResults(resultsFile, *results);
-        CasePicture picture = describeCase(header, *geometry, *block, *efforts, *results, c);
-        writeTextFile(caseSvgName(c), caseSvg(*geometry, picture));
-        pictures.push_back(std::move(picture));
-    }
-    closeBinaryFile(loadFile);
-    closeBinaryFile(effortsFile);
-    closeBinaryFile(resultsFile);
-    writeTextFile("index.html", indexHtml(header, pictures));
 }
 
 }  // namespace karvo

@@ -151,13 +151,9 @@ std::string caseSvg(const GeometryFile& geometry, const CasePicture& picture);
 // "case-01.svg", ...
 std::string caseSvgName(int caseNumber);
 
-// The page listing the cases with their FM and showing their pictures.
-std::string indexHtml(const RunHeader& header, const std::vector<CasePicture>& pictures);
-
-// Reads 3.TMP, 9.TMP, 8.TMP, 2.TMP and 1.TMP of the current directory and
-// writes the pictures and index.html there.  Missing or short files end with
-// an input error naming the file.
-void writeCasePictures();
+// The name of a joint in the pictures and the report: "C0" at the crown,
+// "R3" joint 3 of the right half-arch, "L3" of the left one.
+std::string hingeName(const PressureCentre& centre);
 
 // A number as the pictures and the report write it: up to 4 significant
 // digits, no trailing zeros ("80", "0.33", "1.235e+04").

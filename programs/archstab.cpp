@@ -1,11 +1,16 @@
 // archstab: stability analysis of every load case.  The shell of the
 // analysis: the exchange files, the console, the progress marks and the
-// diagnostics file; the analysis of each case is `analyse`.
+// diagnostics file; the analysis of each case is `analyse`.  The cases run
+// on KARVO_JOBS threads (default: the hardware threads; 1: one after the
+// other), with the same files and console output whatever the number.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "frame/console.h"
 #include "frame/runframe.h"
+#include "frame/workpool.h"
 #include "stability/analysis.h"
 
 using namespace karvo;
@@ -33,7 +38,73 @@ bool closeStabilityFiles(StabilityRun& run) {
     return ok;
 }
 
+// The end of a case once its analysis is done: the console notice of the
+// searches stopped at the resolution of the numbers, the error stop of the
+// case, or its record in 1.TMP.
+void finishCase(StabilityRun& run, int c, CaseOutcome& outcome, const ResultsFile& results) {
+    if (outcome.searchCapsReached > 0) {
+        // Not an error: the bracket is as narrow as the numbers allow, and
+        // the results are the best the arithmetic gives.  The engineer is told.
+        std::fprintf(stderr,
+                     "archstab: load case %d: %d search(es) stopped at the resolution of the numbers before "
+                     "their precision; the results of the case are given at that resolution\n",
+                     c, outcome.searchCapsReached);
+    }
+    if (outcome.error != 0) throw ErrorStop{outcome.error, std::move(outcome.explanation)};
+    writeCaseResults(run.resultsFile, results);
+}
+
+// One case after the other, the progress marks shown as the analysis goes.
+void analyseCasesInTurn(StabilityRun& run) {
+    const ProgressMarks marks{progressMarkOnConsole, &run.frame};
+    for (int c = 1; c <= run.header.loadCaseCount; ++c) {
+        readLoadCaseBlock(run.loadCaseFile, run.loadCase);
+        drawLoadCaseBox(run.frame, c);
+        CaseOutcome outcome = analyse(run.model, run.loadCase, run.work, c, marks);
+        finishCase(run, c, outcome, run.work.results);
+    }
+}
+
+// What a case analysed on a thread leaves until the cases before it are
+// written: its outcome, its record and how many progress marks it made.
+struct CaseSlot {
+    CaseOutcome outcome;
+    ResultsFile results;
+    int marks = 0;
+};
+
+void countProgressMark(void* slot) { ++static_cast<CaseSlot*>(slot)->marks; }
+
+// The cases on `jobs` threads, one work struct per thread.  Each case is
+// shown, with its progress marks, and written once it and every case before
+// it are done: the console and 1.TMP receive what one thread gives, in the
+// same order, only sooner.
+void analyseCasesOnThreads(StabilityRun& run, int jobs) {
+    const int count = run.header.loadCaseCount;
+    std::vector<LoadCaseBlock> blocks(static_cast<std::size_t>(count));
+    for (LoadCaseBlock& block : blocks) readLoadCaseBlock(run.loadCaseFile, block);
+    std::vector<CaseSlot> slots(static_cast<std::size_t>(count));
+    std::vector<std::unique_ptr<CaseWork>> works;
+    for (int w = 0; w < std::min(jobs, count); ++w) works.push_back(std::make_unique<CaseWork>());
+    runIndexedTasksOnWorkers(
+        count, jobs,
+        [&](int i, int worker) {
+            CaseSlot& slot = slots[static_cast<std::size_t>(i)];
+            CaseWork& work = *works[static_cast<std::size_t>(worker)];
+            slot.outcome = analyse(run.model, blocks[static_cast<std::size_t>(i)], work, i + 1,
+                                   ProgressMarks{countProgressMark, &slot});
+            slot.results = work.results;
+        },
+        [&](int i) {
+            CaseSlot& slot = slots[static_cast<std::size_t>(i)];
+            drawLoadCaseBox(run.frame, i + 1);
+            for (int m = 0; m < slot.marks; ++m) showProgressMark(run.frame);
+            finishCase(run, i + 1, slot.outcome, slot.results);
+        });
+}
+
 void runStabilityAnalysis(StabilityRun& run) {
+    const int jobs = jobsFromEnvironment();
     {
         auto geometry = std::make_unique<GeometryFile>();
         readGeometryFile(*geometry, kGeometryFileName);
@@ -45,22 +116,8 @@ void runStabilityAnalysis(StabilityRun& run) {
     checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, run.loadCase);
     readOptionsFile(run.frame);
     showMessage(run.frame, " CALCULS DE STABILITE", false, false);
-    const ProgressMarks marks{progressMarkOnConsole, &run.frame};
-    for (int c = 1; c <= run.header.loadCaseCount; ++c) {
-        readLoadCaseBlock(run.loadCaseFile, run.loadCase);
-        drawLoadCaseBox(run.frame, c);
-        CaseOutcome outcome = analyse(run.model, run.loadCase, run.work, c, marks);
-        if (outcome.searchCapsReached > 0) {
-            // Not an error: the bracket is as narrow as the numbers allow, and
-            // the results are the best the arithmetic gives.  The engineer is told.
-            std::fprintf(stderr,
-                         "archstab: load case %d: %d search(es) stopped at the resolution of the numbers before "
-                         "their precision; the results of the case are given at that resolution\n",
-                         c, outcome.searchCapsReached);
-        }
-        if (outcome.error != 0) throw ErrorStop{outcome.error, std::move(outcome.explanation)};
-        writeCaseResults(run.resultsFile, run.work.results);
-    }
+    if (jobs <= 1 || run.header.loadCaseCount <= 1) analyseCasesInTurn(run);
+    else analyseCasesOnThreads(run, jobs);
     consoleWrite("\n\n\n");
     if (!closeStabilityFiles(run)) failInput("the file 1.TMP could not be written completely (disk full or not writable)");
 }

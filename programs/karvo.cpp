@@ -1,7 +1,7 @@
 // karvo: runs the whole chain on one data file in a working directory of its
 // own and tells, case by case, what the rupture coefficient says.
 //
-//   karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]
+//   karvo DATAFILE [--lines N] [--workdir DIR] [--verbose] [--pdf]
 //
 // The three programs are started in order, each as its own process with the
 // working directory as current directory; the chain stops at the first one
@@ -28,6 +28,7 @@
 #include "frame/errors.h"
 #include "frame/workpool.h"
 #include "driver/programrun.h"
+#include "driver/reportpdf.h"
 #include "programs/karvodriver.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ using namespace karvo;
 namespace {
 
 const char* const kHelp =
-    "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose]\n"
+    "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose] [--pdf]\n"
     "       karvo capacity DATAFILE [--workdir DIR]   (karvo capacity --help)\n"
     "       karvo check DATAFILE   (every value explained, the checks run, nothing written)\n"
     "       karvo new [--kind semicircle|segmental|elliptical|basket] FILE   (a commented starting file)\n"
@@ -52,6 +53,9 @@ const char* const kHelp =
     "                 The files of an earlier run there are replaced.\n"
     "  --verbose      show the programs' own screen (colours, the load-case box)\n"
     "                 instead of karvo's progress line\n"
+    "  --pdf          print the report index.html to report.pdf with headless\n"
+    "                 Chromium (Debian package chromium); without it karvo says\n"
+    "                 so and ends with 3, the results of the run standing\n"
     "  --help         this text\n"
     "\n"
     "The chain stops at the first program that does not end normally; karvo then\n"
@@ -71,8 +75,13 @@ const char* const kHelp =
     "It names the most unfavourable case and gives the paths of the listing (0.TMP,\n"
     "and listing.txt, its UTF-8 copy), of the recap 7.TMP and of the pictures.\n"
     "The pictures are drawn by archplot after archres: one SVG per load case\n"
-    "(case-01.svg, ...) with the arch to scale and its lines of thrust, and\n"
-    "index.html, which lists the cases with their FM and shows the pictures.\n"
+    "(case-01.svg, ...) with the arch to scale, the loads where they act, the lines\n"
+    "of thrust and their hinges, the reactions of the optimal line, a scale bar\n"
+    "and the main dimensions; and index.html, the report of the run (arch data,\n"
+    "the cases with FM and verdict, one section per case, links to the files;\n"
+    "printed, one page per case after the summary).\n"
+    "In a file or a pipe the output holds nothing of the programs' screen; on a\n"
+    "terminal karvo shows one progress line instead (--verbose: the screen).\n"
     "When archplot fails, karvo says so and the results of the chain stand.\n"
     "\n"
     "It also leaves the results as data, read back from the exchange files with\n"
@@ -92,7 +101,8 @@ const char* const kHelp =
     "  import json, csv\n"
     "  cases = json.load(open(\"results.json\"))[\"cases\"]; print([(c[\"number\"], c[\"FM\"]) for c in cases])\n"
     "  rows = list(csv.DictReader(open(\"lines-01.csv\", newline=\"\")))  # or pandas.read_csv\n"
-    "Exit code: 0 at a normal end; 2 when the data files could not be written.\n";
+    "Exit code: 0 at a normal end; 2 when the data files could not be written;\n"
+    "3 when --pdf could not print the report.\n";
 
 [[noreturn]] void usage(const std::string& message) {
     std::cerr << "karvo: " << message << "\nTry 'karvo --help'.\n";
@@ -129,6 +139,7 @@ int main(int argc, char** argv) {
     std::string lines;
     std::string workdirOption;
     bool verbose = false;
+    bool pdf = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -142,6 +153,8 @@ int main(int argc, char** argv) {
             workdirOption = argv[++i];
         } else if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--pdf") {
+            pdf = true;
         } else if (!a.empty() && a[0] == '-') {
             usage("unknown option " + a);
         } else if (dataFile.empty()) {
@@ -209,11 +222,16 @@ int main(int argc, char** argv) {
         writeDataFiles(std::cout, workdir, dataFile, lines.empty() ? 58 : std::stoi(lines), extras);
     // The pictures are an extra: when they cannot be drawn the run's results
     // stand all the same.
-    const int plotCode = runProgram(bin / "archplot", {}, workdir, console);
+    const int plotCode = runProgram(bin / "archplot", {"--data", data.string()}, workdir, console);
     if (plotCode != 0) {
         std::cout << "\narchplot stopped with code " << plotCode << "; the pictures were not drawn.\n";
     }
     std::cout << "\n";
     printCaseSummary(std::cout, workdir, exact);
+    if (pdf) {
+        const PdfOutcome printed = printReportToPdf(workdir, findChromium());
+        (printed.printed ? std::cout : std::cerr) << printed.message << "\n";
+        if (!printed.printed && dataWritten) return 3;
+    }
     return dataWritten ? 0 : 2;
 }

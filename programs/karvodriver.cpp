@@ -33,7 +33,7 @@ fs::path defaultWorkdir(const fs::path& dataFile) {
 
 void removeOutputsOfEarlierRun(const fs::path& workdir) {
     static const char* const names[] = {"0.TMP", "1.TMP", "2.TMP", "3.TMP", "7.TMP", "8.TMP", "9.TMP",
-                                        "KARVO.TMP", "listing.txt", "index.html"};
+                                        "KARVO.TMP", "listing.txt", "index.html", "report.pdf", "chromium.log"};
     std::error_code ec;
     for (const char* n : names) fs::remove(workdir / n, ec);
     removeResultsData(workdir);
@@ -142,7 +142,9 @@ void printCaseSummary(std::ostream& out, const fs::path& workdir, const std::vec
     if (fs::exists(workdir / kResultsJsonName)) {
         out << "Data:     " << (workdir / kResultsJsonName).string() << ", lines-NN.csv per case\n";
     }
-    if (fs::exists(workdir / "index.html")) out << "Pictures: " << (workdir / "index.html").string() << "\n";
+    if (fs::exists(workdir / "index.html")) {
+        out << "Report:   " << (workdir / "index.html").string() << " (with the pictures case-NN.svg)\n";
+    }
 }
 
 }  // namespace karvo

@@ -14,6 +14,7 @@ declare -A marker=(
   [nlohmann-json3-dev]=/usr/include/nlohmann/json.hpp
   [python3-jsonschema]=/usr/lib/python3/dist-packages/jsonschema/__init__.py
   [pkg-config]=/usr/bin/pkg-config
+  [poppler-utils]=/usr/bin/pdfinfo
   [gcovr]=/usr/bin/gcovr
 )
 

@@ -27,6 +27,18 @@ struct ArchModel;
 
 inline constexpr int kCombinedPositions = 2 * kJointEntries - 1;  // 401
 
+// What the screened thrust bounds remember from one crown height to the next
+// of the same case: the pairs of joints (first, second position) on which
+// the six trackers ended (-1: none yet, -2: the tracker took no pair), and
+// the orders of the lines they sorted (count 0: none yet).
+inline constexpr int kBoundsLines = 2 * (kJointEntries - 1);
+inline constexpr int kBoundsOrders = 21;
+struct BoundsHints {
+    std::array<std::array<std::int16_t, 2>, 6> pairs{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
+    std::array<std::int16_t, kBoundsOrders> orderCount{};
+    std::array<std::array<std::int16_t, kBoundsLines>, kBoundsOrders> orders;
+};
+
 struct DissymmetricWork {
     int positions = 0;  // NT = NJL + NJR - 1
     // End points of each position (left abscissas negated) and the moments
@@ -40,7 +52,16 @@ struct DissymmetricWork {
     // search.
     double zmin = 0.0;
     double zmax = 0.0;
+    // Where the screened thrust bounds start at the next crown height: what
+    // they found at the last one.  A hint only, for speed: the bounds do not
+    // depend on it.
+    mutable BoundsHints boundsHints;
 };
+
+enum class DissymmetricBoundsMethod { bySize, screened, everyPair };
+// From this many positions of the combined sequence (about 150 voussoirs a
+// half) the screen is faster than the loop over every pair.
+inline constexpr int kScreenedFromPositions = 301;
 
 // Thrust bounds at one crown height.
 struct DissymmetricBounds {
@@ -101,6 +122,12 @@ DissymmetricBounds dissymmetricBounds(const ArchModel& model, const Dissymmetric
 // crown position is index leftJointCount - 1).  The reference any faster
 // computation of the bounds must match bit for bit, ties included.
 DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& work, int leftJointCount, double Z);
+// The same bounds from only the pairs of joints that can reach the extreme
+// thrusts (the bounds in use).  `screened`, when given, tells whether the
+// screen decided (false: it fell back on the loop over every pair, for data
+// it cannot screen).
+DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& work, int leftJointCount, double Z,
+                                              bool* screened = nullptr);
 // The search of the characteristic lines of the traction domain; fills the
 // domain fields of run.work.results and run.work.dissym.zmin, run.work.dissym.zmax.
 void dissymmetricDomain(CaseAnalysis run);

@@ -8,171 +8,27 @@
 #include <cmath>
 #include <cstring>
 
+#include "stability/boundpairs.h"
 #include "stability/thrustline.h"
 
 namespace karvo {
 
 namespace {
 
-constexpr double kPairTolerance = 1e-10;
-constexpr double kAbscissaTolerance = 1e-20;
-constexpr double kDegenerateThrust = 1e10;
-constexpr double kNoUpperBound = 1e20;
-constexpr double kUpperStart = 1e50;
+using namespace boundpairs;
+
 constexpr double kCoincidence = 0.001;
 
-// Largest-thrust candidate of one family of lower bounds.  Every candidate a
-// lower tracker takes is a thrust >= 0, so a tracker starting at 0 takes a
-// candidate exactly when it is empty and the candidate >= 0, or when the
-// candidate >= its value: one comparison, h >= t.h, says both.
-struct LowerTracker {
-    bool filled = false;
-    double h = 0.0;
-    double v = 0.0;
-    int first = 0;  // index of the first point of the pair
-};
-// Smallest-thrust candidate of one family of upper bounds.
-struct UpperTracker {
-    double h = kUpperStart;
-    double v = 0.0;
-};
-
-inline void setLower(LowerTracker& t, double h, double v, int first) {
-    t.filled = true;
-    t.h = h;
-    t.v = v;
-    t.first = first;
-}
-
-inline void setUpper(UpperTracker& t, double h, double v) {
-    t.h = h;
-    t.v = v;
-}
-
-// End points of the combined sequence with the heights of the line above
-// them at the crown height being examined.
-struct PairData {
-    const double* di;
-    const double* de;
-    const double* xi;
-    const double* xe;
-    const double* gi;
-    const double* ge;
-};
-
-// One pair (a, b) of points on opposite sides of the crown (a on the left, b
-// on the right): the intrados pair gives a lower bound, the extrados pair an
-// upper bound.
 inline void oppositeSidePair(const PairData& p, int a, int b, LowerTracker& lower, UpperTracker& upper) {
-    const double dIa = p.di[a], dEa = p.de[a];
-    const double xIa = p.xi[a], xEa = p.xe[a];
-    const double gIa = p.gi[a], gEa = p.ge[a];
-    const double dIb = p.di[b], dEb = p.de[b];
-    const double xIb = p.xi[b], xEb = p.xe[b];
-    const double gIb = p.gi[b], gEb = p.ge[b];
-    // Intrados pair: a lower bound.
-    {
-        const double det = dIa * xIb - dIb * xIa;
-        const double num = gIb * xIa - gIa * xIb;
-        if (std::fabs(det) < kPairTolerance) {
-            // Collinear with the crown point: only a line without horizontal
-            // thrust can pass through both.
-            if (!(std::fabs(num) > kPairTolerance || std::fabs(xIa) < kAbscissaTolerance ||
-                  std::fabs(xIb) < kAbscissaTolerance)) {
-                if (0.0 >= lower.h) setLower(lower, 0.0, -gIa / xIa, a);
-            }
-        } else {
-            const double h = num / det;
-            if (h >= lower.h) setLower(lower, h, (gIa * dIb - dIa * gIb) / det, a);
-        }
-    }
-    // Extrados pair: an upper bound.
-    {
-        const double det = xEb * dEa - dEb * xEa;
-        const double num = gEb * xEa - gEa * xEb;
-        if (std::fabs(det) < kPairTolerance) {
-            if (!(std::fabs(num) > kPairTolerance)) {
-                const double h = kDegenerateThrust;
-                if (h <= upper.h) setUpper(upper, h, (-gEa - h * dEa) / xEa);
-            }
-        } else {
-            const double h = num / det;
-            if (h >= 0 && h <= upper.h) setUpper(upper, h, (gEa * dEb - gEb * dEa) / det);
-        }
-    }
+    intradosAcross(p, a, b, lower);
+    extradosAcross(p, a, b, upper);
 }
 
-// One pair (a, b) of points on the same side of the crown: intrados of a
-// with extrados of b (trackers 2), extrados of a with intrados of b (trackers
-// 3).  A candidate goes to the upper tracker when the determinant, negated on
-// the right side, is positive, else to the lower one; a pair collinear with
-// the crown point, or an upper candidate of no thrust, gives the two
-// degenerate candidates.
 template <bool aRight>
 inline void sameSidePair(const PairData& p, int a, int b, LowerTracker& lower2, UpperTracker& upper2,
                          LowerTracker& lower3, UpperTracker& upper3) {
-    const double dIa = p.di[a], dEa = p.de[a];
-    const double xIa = p.xi[a], xEa = p.xe[a];
-    const double gIa = p.gi[a], gEa = p.ge[a];
-    const double dIb = p.di[b], dEb = p.de[b];
-    const double xIb = p.xi[b], xEb = p.xe[b];
-    const double gIb = p.gi[b], gEb = p.ge[b];
-    // Intrados a, extrados b.
-    {
-        const double det = dIa * xEb - dEb * xIa;
-        const double num = gEb * xIa - gIa * xEb;
-        bool degenerate = false;
-        if (std::fabs(det) >= kPairTolerance) {
-            const double h = num / det;
-            if (h >= 0) {
-                const double sign = aRight ? -det : det;
-                if (sign > 0) {
-                    if (std::fabs(h) <= kPairTolerance) {
-                        degenerate = true;
-                    } else if (h <= upper2.h) {
-                        setUpper(upper2, h, (gIa * dEb - dIa * gEb) / det);
-                    }
-                } else if (h >= lower2.h) {
-                    setLower(lower2, h, (gIa * dEb - dIa * gEb) / det, a);
-                }
-            }
-        } else {
-            degenerate = true;
-        }
-        if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIa) < kAbscissaTolerance)) {
-            if (0.0 >= lower2.h) setLower(lower2, 0.0, -gIa / xIa, a);
-            const double h = kDegenerateThrust;
-            if (h <= upper2.h) setUpper(upper2, h, (-gEb - h * dEb) / xEb);
-        }
-    }
-    // Extrados a, intrados b.
-    {
-        const double det = dIb * xEa - xIb * dEa;
-        const double num = gEa * xIb - gIb * xEa;
-        bool degenerate = false;
-        if (std::fabs(det) >= kPairTolerance) {
-            const double h = num / det;
-            if (h >= 0) {
-                const double sign = aRight ? -det : det;
-                if (sign > 0) {
-                    if (std::fabs(h) <= kPairTolerance) {
-                        degenerate = true;
-                    } else if (h <= upper3.h) {
-                        setUpper(upper3, h, (gIb * dEa - gEa * dIb) / det);
-                    }
-                } else if (h >= lower3.h) {
-                    setLower(lower3, h, (gIb * dEa - gEa * dIb) / det, a);
-                }
-            }
-        } else {
-            degenerate = true;
-        }
-        if (degenerate && !(std::fabs(num) > kPairTolerance || std::fabs(xIb) < kAbscissaTolerance)) {
-            if (0.0 >= lower3.h) setLower(lower3, 0.0, -gIb / xIb, a);
-            const double h = kDegenerateThrust;
-            if (h <= upper3.h) setUpper(upper3, h, (-gEa - h * dEa) / xEa);
-        }
-    }
+    intradosThenExtrados<aRight>(p, a, b, &lower2, &upper2);
+    extradosThenIntrados<aRight>(p, a, b, &lower3, &upper3);
 }
 
 // Two pairs at a time: the determinants, numerators and thrusts of (a, b)
@@ -324,7 +180,11 @@ void dissymmetricLoadMoments(CaseAnalysis run) {
 }
 
 DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& d, double z) {
-    return dissymmetricBoundsReference(d, model.geometry.jointCount[kLeft], z);
+    const int left = model.geometry.jointCount[kLeft];
+    const DissymmetricBoundsMethod method = model.boundsMethod;
+    const bool screened = method == DissymmetricBoundsMethod::screened ||
+                          (method == DissymmetricBoundsMethod::bySize && d.positions >= kScreenedFromPositions);
+    return screened ? dissymmetricBoundsScreened(d, left, z) : dissymmetricBoundsReference(d, left, z);
 }
 
 DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& d, int leftJointCount, double z) {
@@ -333,10 +193,7 @@ DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& d, int le
     // Heights of the line above each end point.
     std::array<double, kCombinedPositions> di;
     std::array<double, kCombinedPositions> de;
-    for (int p = 0; p < nt; ++p) {
-        di[p] = z - d.yi[p];
-        de[p] = z - d.ye[p];
-    }
+    heightsAbove(d, z, di, de);
     std::array<LowerTracker, 3> lower{};
     std::array<UpperTracker, 3> upper{};
     const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
@@ -352,32 +209,7 @@ DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& d, int le
         sameSidePairs<true>(pd, a, a + 1, nt, lower[1], upper[1], lower[2], upper[2]);
     }
 
-    DissymmetricBounds r;
-    r.hmin = 0.0;
-    r.vmin = 0.0;
-    r.lowerCategory = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (lower[k].filled && lower[k].h >= r.hmin) {
-            r.hmin = lower[k].h;
-            r.vmin = lower[k].v;
-            r.lowerCategory = static_cast<std::int16_t>(k + 1);
-            // A same-side pair met from the crown side is reported apart.
-            if ((k == 1 && lower[k].first > crown) || (k == 2 && lower[k].first < crown)) {
-                r.lowerCategory = 4;
-            }
-        }
-    }
-    r.hmax = kNoUpperBound;
-    r.vmax = 0.0;
-    r.upperCategory = 4;
-    for (int k = 0; k < 3; ++k) {
-        if (upper[k].h <= r.hmax) {
-            r.hmax = upper[k].h;
-            r.vmax = upper[k].v;
-            r.upperCategory = static_cast<std::int16_t>(k + 1);
-        }
-    }
-    return r;
+    return combineTrackers(lower, upper, crown);
 }
 
 namespace {

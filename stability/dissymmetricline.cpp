@@ -40,8 +40,49 @@ double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJ
         if (rate > lineRate) lineRate = rate;
     };
 
+    // Two joints of one half-arch at a time: each lane does the operations
+    // of jointForces and of the rate on the same operands (the same bits);
+    // the rates meet the line rate one joint after the other.  A pair with
+    // a joint of two materials goes through rateJoint, in walk order.
+    using Lanes = double __attribute__((vector_size(16)));
+    const Lanes h{H, H}, v{V, V}, zc{Zc, Zc};
+    auto twoJoints = [&](Side side, int first, int second) {
+        const VoussoirLoads& loads = run.loadCase.loads[side];
+        if (g.lowerZoneThickness[side][first] >= kLowerZoneMin || g.lowerZoneThickness[side][second] >= kLowerZoneMin) {
+            rateJoint(jointForces(g, loads, side, first, H, V, Zc), side, first);
+            rateJoint(jointForces(g, loads, side, second, H, V, Zc), side, second);
+            return;
+        }
+        const Lanes c{g.jointNormal[side][first][0], g.jointNormal[side][second][0]};
+        const Lanes sn{g.jointNormal[side][first][1], g.jointNormal[side][second][1]};
+        const Lanes xc{g.jointMid[side][first][0], g.jointMid[side][second][0]};
+        const Lanes yc{g.jointMid[side][first][1], g.jointMid[side][second][1]};
+        const Lanes e0{loads.jointEfforts[first - 1][0], loads.jointEfforts[second - 1][0]};
+        const Lanes e2{loads.jointEfforts[first - 1][2], loads.jointEfforts[second - 1][2]};
+        const Lanes t{g.jointThickness[side][first], g.jointThickness[side][second]};
+        const Lanes sm{g.masonryStrength[side][first], g.masonryStrength[side][second]};
+        Lanes N, M;
+        if (side == kRight) {
+            N = c * h + sn * v + e0;
+            M = (yc - zc) * h - xc * v + e2;
+        } else {
+            N = c * h - sn * v + e0;
+            M = (yc - zc) * h + xc * v + e2;
+        }
+        const Lanes rho = 2 * M / (N * t);
+        const Lanes q = 2 * M / N;
+        const Lanes absQ{std::fabs(q[0]), std::fabs(q[1])};
+        const Lanes rates = N / (t - absQ) / sm;
+        for (int k = 0; k < 2; ++k) {
+            const double rate = std::fabs(std::fabs(rho[k]) - 1) < 1e-10 ? 1e10 : rates[k];
+            if (rate > lineRate) lineRate = rate;
+        }
+    };
+
     // Left half-arch, from its springing up to joint 1.
-    for (int entry = leftJointCount - 1; entry >= 1; --entry) {
+    int entry = leftJointCount - 1;
+    for (; entry >= 2; entry -= 2) twoJoints(kLeft, entry, entry - 1);
+    for (; entry >= 1; --entry) {
         rateJoint(jointForces(g, run.loadCase.loads[kLeft], kLeft, entry, H, V, Zc), kLeft, entry);
     }
     // The crown joint carries the thrust itself; it is rated with the
@@ -54,8 +95,25 @@ double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJ
     crownForces.rho = rho0;
     rateJoint(crownForces, kRight, 0);
     // Right half-arch, from joint 1 down to its springing.
-    for (int entry = 1; entry < rightJointCount; ++entry) {
+    entry = 1;
+    for (; entry + 1 < rightJointCount; entry += 2) twoJoints(kRight, entry, entry + 1);
+    for (; entry < rightJointCount; ++entry) {
         rateJoint(jointForces(g, run.loadCase.loads[kRight], kRight, entry, H, V, Zc), kRight, entry);
+    }
+    // The values of the last joint of the walk.
+    if (rightJointCount > 1) {
+        const JointForces f = jointForces(g, run.loadCase.loads[kRight], kRight, rightJointCount - 1, H, V, Zc);
+        last.N = f.N;
+        last.T = f.T;
+        last.M = f.M;
+        last.rho = f.rho;
+        last.thickness = f.t;
+    } else {
+        last.N = crownForces.N;
+        last.T = crownForces.T;
+        last.M = crownForces.M;
+        last.rho = crownForces.rho;
+        last.thickness = crownForces.t;
     }
 
     if (lineRate >= 1e10) lineRate = 1e10;

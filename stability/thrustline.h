@@ -178,6 +178,11 @@ struct ArchModel {
     GeometryFile geometry;
     CrownData crown;
     StabilityConstants constants;
+    // How the dissymmetric thrust bounds are found (the same results every
+    // way): by the size of the arch (the loop over every pair for the
+    // smaller arches, where it is the faster, the screen for the larger), or
+    // always one way, for comparisons of the two.
+    DissymmetricBoundsMethod boundsMethod = DissymmetricBoundsMethod::bySize;
 };
 
 // The work of the analysis of one load case: everything the searches write.

@@ -98,6 +98,28 @@ TEST(WorkPool, AFailingFollowerStopsThePool) {
     EXPECT_EQ(followed, (std::vector<int>{0, 1, 2}));
 }
 
+TEST(WorkPool, EachWorkerRunsOneTaskAtATime) {
+    // One work struct per worker, as the analyses keep one large work per
+    // thread: a worker index is never in use by two tasks at once.
+    constexpr int kJobs = 5;
+    std::vector<std::atomic<int>> busy(kJobs);
+    std::atomic<bool> overlap{false};
+    std::vector<int> workerOf(200, -1);
+    runIndexedTasksOnWorkers(200, kJobs, [&](int i, int worker) {
+        ASSERT_GE(worker, 0);
+        ASSERT_LT(worker, kJobs);
+        if (busy[worker].fetch_add(1) != 0) overlap = true;
+        workerOf[i] = worker;
+        slotValue(i);
+        busy[worker].fetch_sub(1);
+    });
+    EXPECT_FALSE(overlap.load());
+    for (const int w : workerOf) EXPECT_GE(w, 0);
+    runIndexedTasksOnWorkers(3, 1, [&](int i, int worker) { workerOf[i] = worker + 10; });
+    EXPECT_EQ(workerOf[0], 10);
+    EXPECT_EQ(workerOf[2], 10);
+}
+
 TEST(WorkPool, NoTasks) {
     bool called = false;
     runIndexedTasks(0, 8, [&](int) { called = true; }, [&](int) { called = true; });

@@ -444,7 +444,7 @@ TEST(ArchPlot, PicturesOfARealRunOfTheBundledExample) {
     const std::string example = std::string(KARVO_SOURCE_DIR) + "/examples/semicircle.dat";
     ASSERT_EQ(runCommand(programPath("karvo") + " " + example + " --workdir run > out.txt 2>&1"), 0)
         << dir.read("out.txt");
-    EXPECT_NE(dir.read("out.txt").find("Pictures: "), std::string::npos) << dir.read("out.txt");
+    EXPECT_NE(dir.read("out.txt").find("Report:   "), std::string::npos) << dir.read("out.txt");
     RunHeader header;
     readRunHeader(header, true, "run/3.TMP");
     ASSERT_GT(header.loadCaseCount, 0);
@@ -484,7 +484,7 @@ TEST(ArchPlot, KarvoKeepsTheChainResultWhenThePicturesFail) {
     const std::string out = dir.read("out.txt");
     EXPECT_NE(out.find("archplot stopped with code 3; the pictures were not drawn."), std::string::npos) << out;
     EXPECT_NE(out.find("Most unfavourable case"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Pictures: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("Report:   "), std::string::npos) << out;
 }
 
 // Headless Chromium opens the page and its screenshot shows the pictures.

@@ -33,6 +33,8 @@ long firstDifference(const std::string& a, const std::string& b) {
     return a.size() == b.size() ? -1 : static_cast<long>(n);
 }
 
+// archstab analyses its cases on KARVO_JOBS threads: one thread and eight
+// give the same files, and the same console output.
 TEST(BitIdentical, EveryExampleGivesItsExpectedFiles) {
     const std::filesystem::path source(KARVO_SOURCE_DIR);
     int examples = 0;
@@ -42,15 +44,24 @@ TEST(BitIdentical, EveryExampleGivesItsExpectedFiles) {
         const std::filesystem::path expected = source / "tests/data/expected" / name;
         SCOPED_TRACE(name);
         ASSERT_TRUE(std::filesystem::is_directory(expected)) << "no expected outputs for this example";
-        ScratchDir dir("karvo-bitidentical");
-        ASSERT_EQ(runCommand(programPath("archgeo") + " " + entry.path().string() + " > console.txt 2>&1"), 0);
-        ASSERT_EQ(runCommand(programPath("archstab") + " >> console.txt 2>&1"), 0);
-        ASSERT_EQ(runCommand(programPath("archres") + " >> console.txt 2>&1"), 0);
-        for (const char* file : {"9.TMP", "8.TMP", "2.TMP", "1.TMP", "0.TMP", "7.TMP", "3.TMP"}) {
-            const std::string got = dir.read(file);
-            const std::string want = readWhole(expected / file);
-            EXPECT_EQ(got.size(), want.size()) << file;
-            EXPECT_EQ(firstDifference(got, want), -1) << file << ": first byte that differs";
+        std::string firstConsole;
+        for (const char* jobs : {"1", "8"}) {
+            SCOPED_TRACE(std::string("KARVO_JOBS=") + jobs);
+            ScratchDir dir("karvo-bitidentical");
+            ASSERT_EQ(runCommand(programPath("archgeo") + " " + entry.path().string() + " > console.txt 2>&1"), 0);
+            ASSERT_EQ(runCommand(std::string("KARVO_JOBS=") + jobs + " " + programPath("archstab") +
+                                 " >> console.txt 2>&1"),
+                      0);
+            ASSERT_EQ(runCommand(programPath("archres") + " >> console.txt 2>&1"), 0);
+            for (const char* file : {"9.TMP", "8.TMP", "2.TMP", "1.TMP", "0.TMP", "7.TMP", "3.TMP"}) {
+                const std::string got = dir.read(file);
+                const std::string want = readWhole(expected / file);
+                EXPECT_EQ(got.size(), want.size()) << file;
+                EXPECT_EQ(firstDifference(got, want), -1) << file << ": first byte that differs";
+            }
+            const std::string console = dir.read("console.txt");
+            if (firstConsole.empty()) firstConsole = console;
+            else EXPECT_EQ(firstDifference(console, firstConsole), -1) << "console output: first byte that differs";
         }
         ++examples;
     }

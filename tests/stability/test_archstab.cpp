@@ -102,6 +102,52 @@ TEST(Archstab, LowerZoneThickerThanTheJointStopsWith201) {
     EXPECT_EQ(std::filesystem::file_size("1.TMP"), 0u);
 }
 
+// On threads, a case that stops the run leaves what one thread leaves: the
+// records of the cases before it, its diagnostics, the same console.
+TEST(Archstab, AnErrorStopOnThreadsEndsAsOnOneThread) {
+    test::ScratchDir dir("karvo_archstab_jobs_201");
+    test::CircularArch arch;
+    arch.thickness = 1.5;
+    arch.voussoirs = 20;
+    auto run = test::quietRun();
+    test::buildCircularArch(*run, arch);
+    std::string console[2], diagnostics[2];
+    for (int k = 0; k < 2; ++k) {
+        writeRun(arch, {1.0, 1.2, 1.4, 1.6, 1.8, 2.0});
+        run->model.geometry.lowerZoneThickness[kRight][5] = 2.0;
+        run->model.geometry.lowerZoneStrength[kRight][5] = 10.0;
+        writeGeometryFile(run->model.geometry, "9.TMP");
+        const std::string jobs = k == 0 ? "1" : "6";
+        const int status = std::system(("KARVO_JOBS=" + jobs + " " + KARVO_BINARY_DIR + "/archstab > console.txt 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << jobs;
+        EXPECT_EQ(std::filesystem::file_size("1.TMP"), 0u) << jobs;
+        console[k] = fileText("console.txt");
+        diagnostics[k] = fileText("KARVO.TMP");
+        std::filesystem::remove("KARVO.TMP");
+    }
+    EXPECT_NE(diagnostics[1].find(" ERREUR NUMERO 201"), std::string::npos) << diagnostics[1];
+    EXPECT_EQ(diagnostics[1], diagnostics[0]);
+    EXPECT_EQ(console[1], console[0]);
+}
+
+TEST(Archstab, AThreadCountThatIsNotANumberIsAnInputError) {
+    test::ScratchDir dir("karvo_archstab_jobs");
+    test::CircularArch arch;
+    arch.voussoirs = 10;
+    writeRun(arch, {1.0});
+    for (const char* bad : {"0", "two", "-3", "100000"}) {
+        const int status =
+            std::system(("KARVO_JOBS=" + std::string(bad) + " " + KARVO_BINARY_DIR + "/archstab > console.txt 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2) << bad;
+        const std::string message = fileText("console.txt");
+        EXPECT_NE(message.find("KARVO_JOBS"), std::string::npos) << message;
+        EXPECT_NE(message.find(std::string("\"") + bad + "\""), std::string::npos) << message;
+        EXPECT_FALSE(std::filesystem::exists("1.TMP")) << bad;
+    }
+}
+
 TEST(Archstab, MissingLoadFileIsAnInputError) {
     test::ScratchDir dir("karvo_archstab_missing");
     test::CircularArch arch;

@@ -2,6 +2,11 @@
 // archfixture.h with loads that differ from one half to the other.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
 #include "archfixture.h"
 
 namespace karvo::test {
@@ -39,6 +44,21 @@ inline void addOneSidedLoad(ArchCase& run, const CircularArch& a, Side side, int
     row[2] += force * re * std::sin(th) + horizontal * re * std::cos(th);
     resolveLoads(run, side);
     run.loadCase.loadSymmetric = 2;
+}
+
+// The six outputs of the thrust bounds, bit for bit, and their description.
+inline bool sameBits(const DissymmetricBounds& a, const DissymmetricBounds& b) {
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return bits(a.hmin) == bits(b.hmin) && bits(a.vmin) == bits(b.vmin) && a.lowerCategory == b.lowerCategory &&
+           bits(a.hmax) == bits(b.hmax) && bits(a.vmax) == bits(b.vmax) && a.upperCategory == b.upperCategory;
+}
+
+inline std::string describe(const DissymmetricBounds& b) {
+    std::ostringstream out;
+    out.precision(17);
+    out << "hmin " << b.hmin << " vmin " << b.vmin << " cat " << b.lowerCategory << " hmax " << b.hmax << " vmax "
+        << b.vmax << " cat " << b.upperCategory;
+    return out.str();
 }
 
 }  // namespace karvo::test

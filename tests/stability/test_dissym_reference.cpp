@@ -20,19 +20,7 @@
 namespace karvo::test {
 namespace {
 
-bool sameBits(const DissymmetricBounds& a, const DissymmetricBounds& b) {
-    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-    return bits(a.hmin) == bits(b.hmin) && bits(a.vmin) == bits(b.vmin) && a.lowerCategory == b.lowerCategory &&
-           bits(a.hmax) == bits(b.hmax) && bits(a.vmax) == bits(b.vmax) && a.upperCategory == b.upperCategory;
-}
 
-std::string describe(const DissymmetricBounds& b) {
-    std::ostringstream out;
-    out.precision(17);
-    out << "hmin " << b.hmin << " vmin " << b.vmin << " cat " << b.lowerCategory << " hmax " << b.hmax << " vmax "
-        << b.vmax << " cat " << b.upperCategory;
-    return out.str();
-}
 
 struct Tally {
     long heights = 0;
@@ -47,7 +35,9 @@ struct Tally {
 };
 
 void compareAt(const ArchModel& model, const DissymmetricWork& work, double z, Tally& t, const std::string& where) {
-    const DissymmetricBounds used = dissymmetricBounds(model, work, z);
+    // The screen (the bounds in use on the larger arches), on these small
+    // sequences too.
+    const DissymmetricBounds used = dissymmetricBoundsScreened(work, model.geometry.jointCount[kLeft], z);
     const DissymmetricBounds reference = dissymmetricBoundsReference(work, model.geometry.jointCount[kLeft], z);
     ++t.heights;
     ++t.lowerCategories[reference.lowerCategory];

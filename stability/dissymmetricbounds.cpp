@@ -1,0 +1,674 @@
+// The thrust bounds of the dissymmetric traction domain at one crown height
+// without trying every pair of joints.
+//
+// Each joint end point p of the whole-arch frame, at crown height Z, is the
+// line u_p(h) = (G_p + h d_p) / x_p of the (H, V) plane: the vertical thrust
+// at which a line of horizontal thrust h passes through p is -u_p(h).  The
+// thrust of the line through two points is the abscissa where their two lines
+// cross.  Each tracker of the bounds takes the largest (lower trackers) or the
+// smallest non-negative (upper trackers) crossing of one family of pairs.
+//
+// Two lines cross inside a window [lo, hi] exactly when their order at lo
+// and their order at hi differ, and beyond lo exactly when their order at lo
+// differs from the order of their slopes.  So, once a thrust t0 reached by
+// some pair is known, the pairs that can reach the extreme are found by
+// sorting the lines at the ends of a window and listing the inversions
+// between the two orders.  The window is widened by a proven bound of the
+// rounding of the thrusts num / det of the pairs, and the pairs of nearly
+// parallel lines (where that bound would not hold) are listed apart; the
+// listed pairs then go, in the order of the loop over every pair, through the
+// same one-pair updates (stability/boundpairs.h).  The trackers end on the
+// same pair as the full loop, with the same bits, ties included: a tracker
+// ends on the last pair of its extreme thrust, and every pair of that thrust
+// is listed.
+//
+// Where the screen cannot start (no thrust found to start from, an abscissa
+// at zero, a value that is not finite, more listed pairs than the lists
+// hold), the loop over every pair is used.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "stability/boundpairs.h"
+#include "stability/thrustline.h"
+
+namespace karvo {
+
+namespace {
+
+using namespace boundpairs;
+
+constexpr int kMaxLines = kBoundsLines;  // the points of one family
+constexpr int kWords = (kMaxLines + 63) / 64;
+constexpr int kMaxListed = 2048;                    // pairs of one tracker
+constexpr int kShortList = 256;                     // a list this short is not narrowed further
+constexpr double kUnit = 0x1p-53;                   // unit roundoff of a double
+constexpr double kSmallestAbscissa = 1e-12;
+constexpr std::int16_t kEmptyTracker = -2;          // hint: the tracker took no pair at the last height
+
+// The lines of one family: points of colour 0 and colour 1; the pairs of the
+// family are the pairs of lines of different colours.
+struct Family {
+    int count = 0;
+    std::array<double, kMaxLines> slope;
+    std::array<double, kMaxLines> intercept;
+    std::array<std::int16_t, kMaxLines> position;
+    std::array<std::uint8_t, kMaxLines> colour;
+    double slopeMax = 0.0;
+    double interceptMax = 0.0;
+    double abscissaMin = 1e300;
+    bool usable = true;
+};
+
+void addLines(Family& f, int from, int to, std::uint8_t colour, const double* x, const double* d, const double* g) {
+    for (int p = from; p < to; ++p) {
+        const int i = f.count++;
+        const double s = d[p] / x[p];
+        const double c = g[p] / x[p];
+        if (!(std::fabs(x[p]) >= kSmallestAbscissa) || !std::isfinite(s) || !std::isfinite(c)) f.usable = false;
+        f.slope[i] = s;
+        f.intercept[i] = c;
+        f.position[i] = static_cast<std::int16_t>(p);
+        f.colour[i] = colour;
+        f.slopeMax = std::max(f.slopeMax, std::fabs(s));
+        f.interceptMax = std::max(f.interceptMax, std::fabs(c));
+        f.abscissaMin = std::min(f.abscissaMin, std::fabs(x[p]));
+    }
+}
+
+// The rounding bounds of one family.  Slopes closer than `sigma` make a pair
+// of nearly parallel lines, listed apart.  For every other pair the computed
+// thrust fl(num / det) lies within alpha + beta |H| of the exact crossing H of
+// the two lines.  The nearly parallel pairs hold the collinear ones, whose
+// degenerate thrusts (0 and 1e10) are thereby always examined.  `tau(h)` bounds the error of a computed line value at h
+// together with the perturbation of the order by the packed sort keys.
+struct Margins {
+    double sigma = 0.0;
+    double alpha = 0.0;
+    double beta = 0.0;
+    double band = 0.0;  // slope difference below which a pair is listed as nearly parallel
+    double slopeMax = 0.0;
+    double interceptMax = 0.0;
+
+    explicit Margins(const Family& f) : slopeMax(f.slopeMax), interceptMax(f.interceptMax) {
+        // Wide enough to hold every pair collinear with the crown point
+        // (|det| < 1e-10: |det| = |x1 x2| times the slope difference).
+        sigma = std::max(1e-6 * std::max(1.0, slopeMax), 2e-10 / (f.abscissaMin * f.abscissaMin));
+        const double reduced = sigma - 8 * kUnit * slopeMax;
+        alpha = 8 * kUnit * interceptMax / reduced;
+        beta = 8 * kUnit * slopeMax / reduced + 4 * kUnit;
+        band = sigma + 4096 * kUnit * slopeMax;
+    }
+    double tau(double h) const { return 4096 * kUnit * (interceptMax + std::fabs(h) * slopeMax); }
+    // How far beyond a needed crossing h the order of the lines is taken, so
+    // that two lines of slopes at least sigma apart are ordered right there.
+    double widening(double h) const {
+        double w = 0.0;
+        for (int k = 0; k < 3; ++k) w = 2.5 * tau(std::fabs(h) + w + 1.0) / sigma;
+        return w;
+    }
+    // The window of the exact crossings of the pairs whose computed thrust is
+    // >= t (lower trackers, t >= 0) ...
+    double lowerStart(double t) const {
+        const double need = t * (1 - beta) - alpha / (1 - beta);
+        return need - widening(need);
+    }
+    // ... or lies in [0, t] (upper trackers).
+    double upperStart() const {
+        const double need = -alpha / (1 - beta);
+        return need - widening(need);
+    }
+    double upperEnd(double t) const {
+        const double need = (t * (1 + beta) + alpha) / (1 - beta);
+        return need + widening(need);
+    }
+};
+
+// Sort keys: the order-preserving image of a double with the line in the low
+// bits (the low bits of the value are given up: `tau` allows for it).
+inline std::uint64_t sortKey(double v, int line) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    bits = (bits & 0x8000000000000000ULL) ? ~bits : (bits | 0x8000000000000000ULL);
+    return (bits & ~std::uint64_t{511}) | static_cast<std::uint64_t>(line);
+}
+
+// `order` = the lines by increasing `key`.  The order of the same lines at
+// the last crown height (hint `slot`) is nearly this one: an insertion sort
+// from it costs little; when it would cost much, a full sort.
+void sortLines(const Family& f, const double* key, std::array<std::int16_t, kMaxLines>& order, BoundsHints& hints,
+               int slot) {
+    std::array<std::uint64_t, kMaxLines> keys;
+    auto& remembered = hints.orders[slot];
+    bool sorted = false;
+    if (hints.orderCount[slot] == f.count) {
+        for (int k = 0; k < f.count; ++k) keys[k] = sortKey(key[remembered[k]], remembered[k]);
+        int budget = 8 * f.count;
+        int k = 1;
+        for (; k < f.count && budget > 0; ++k) {
+            const std::uint64_t v = keys[k];
+            int m = k;
+            for (; m > 0 && keys[m - 1] > v; --m) keys[m] = keys[m - 1];
+            keys[m] = v;
+            budget -= k - m;
+        }
+        sorted = k == f.count;
+    }
+    if (!sorted) {
+        for (int i = 0; i < f.count; ++i) keys[i] = sortKey(key[i], i);
+        std::sort(keys.begin(), keys.begin() + f.count);
+    }
+    for (int i = 0; i < f.count; ++i) order[i] = remembered[i] = static_cast<std::int16_t>(keys[i] & 511);
+    hints.orderCount[slot] = static_cast<std::int16_t>(f.count);
+}
+
+void valuesAt(const Family& f, double h, std::array<double, kMaxLines>& v) {
+    for (int i = 0; i < f.count; ++i) v[i] = f.intercept[i] + h * f.slope[i];
+}
+
+// The pairs listed for one tracker: keys a * 1024 + b of the positions.
+struct PairList {
+    int count = 0;
+    bool overflow = false;
+    std::array<std::int32_t, kMaxListed> key;
+
+    void add(int a, int b) {
+        if (count == kMaxListed) {
+            overflow = true;
+            return;
+        }
+        key[count++] = a * 1024 + b;
+    }
+    // In the order of the loop over every pair, each pair once.
+    void arrange() {
+        std::sort(key.begin(), key.begin() + count);
+        count = static_cast<int>(std::unique(key.begin(), key.begin() + count) - key.begin());
+    }
+};
+
+// Where the pairs of a family go.  Across the crown: colour 0 is the left
+// point; the pair is (left, right).  On one side: colour 0 is the intrados
+// point of position p, colour 1 the extrados point of position q; p < q is a
+// pair of trackers 2 (intrados first), p > q of trackers 3 (extrados first).
+struct Route {
+    bool across = true;
+    PairList* lowerAcross = nullptr;
+    PairList* upperAcross = nullptr;
+    PairList* lower2 = nullptr;
+    PairList* upper2 = nullptr;
+    PairList* lower3 = nullptr;
+    PairList* upper3 = nullptr;
+    int only = -1;  // on one side: 0 only the pairs of trackers 2, 1 only those of trackers 3
+
+    bool full() const {
+        for (const PairList* l : {lowerAcross, upperAcross, lower2, upper2, lower3, upper3}) {
+            if (l != nullptr && l->overflow) return true;
+        }
+        return false;
+    }
+    void add(const Family& f, int i, int j, bool toLower, bool toUpper) const {
+        if (f.colour[i] == 1) std::swap(i, j);
+        const int p = f.position[i], q = f.position[j];
+        if (across) {
+            if (toLower && lowerAcross) lowerAcross->add(p, q);
+            if (toUpper && upperAcross) upperAcross->add(p, q);
+            return;
+        }
+        if (p == q) return;
+        const int t = p < q ? 0 : 1;
+        if (only >= 0 && t != only) return;
+        const int a = std::min(p, q), b = std::max(p, q);
+        if (toLower) (t == 0 ? lower2 : lower3)->add(a, b);
+        if (toUpper) (t == 0 ? upper2 : upper3)->add(a, b);
+    }
+};
+
+// The pairs of lines of different colours ordered one way by `first` and the
+// other way by the ranks `second` (second[i] = place of line i in the other
+// order).
+//
+// A pair inverted this way is met when its second line q comes in the first
+// order; `reporter` = 0 or 1 lists only the pairs whose q has that colour
+// (-1: every pair).  For a pair of an intrados line and an extrados line
+// crossing inside the window this is the sign of the difference of their
+// slopes, which sends a same-side pair to a lower or to an upper tracker.
+//
+// On one side, `later` (when given) keeps to one tracker: later[c][i] holds
+// the lines of colour c at positions after position i (lines i and n + i of
+// the family are the intrados and extrados points of its position i), in
+// the places of the second order; trackers 2 pair an intrados point with an
+// extrados point after it, trackers 3 with one before it.
+using PlaceSet = std::array<std::uint64_t, kWords>;
+struct LaterLines {
+    std::array<std::array<PlaceSet, kMaxLines / 2>, 2> later;
+};
+
+// Made when first needed: most listings find no inversion at all.
+struct LazyLaterLines {
+    const Family& f;
+    const std::array<std::int16_t, kMaxLines>& placeInSecond;
+    LaterLines* sets;  // the store, given when the listing keeps to one tracker
+    bool made = false;
+
+    const LaterLines& get() {
+        if (made) return *sets;
+        made = true;
+        const int n = f.count / 2;
+        for (int c = 0; c < 2; ++c) {
+            PlaceSet acc{};
+            for (int i = n - 1; i >= 0; --i) {
+                sets->later[c][i] = acc;
+                const int place = placeInSecond[c * n + i];
+                acc[place >> 6] |= std::uint64_t{1} << (place & 63);
+            }
+        }
+        return *sets;
+    }
+};
+
+void listInversions(const Family& f, const std::array<std::int16_t, kMaxLines>& first,
+                    const std::array<std::int16_t, kMaxLines>& placeInSecond,
+                    const std::array<std::int16_t, kMaxLines>& second, const Route& route, bool toLower,
+                    bool toUpper, int reporter = -1, LaterLines* sets = nullptr, int tracker = 0) {
+    std::array<std::array<std::uint64_t, kWords>, 2> seen{};
+    std::array<int, 2> highest{-1, -1};  // the highest place seen of each colour
+    LazyLaterLines later{f, placeInSecond, sets};
+    const int n = f.count / 2;
+    for (int k = 0; k < f.count; ++k) {
+        const int q = first[k];
+        const int rank = placeInSecond[q];
+        const int colour = f.colour[q];
+        if ((reporter < 0 || colour == reporter) && highest[1 - colour] > rank) {
+            const auto& other = seen[1 - colour];
+            // Trackers 2 want the extrados point after an intrados point q
+            // (or the intrados point before an extrados point q), trackers 3
+            // the other way round.
+            const PlaceSet* keep = nullptr;
+            bool keepLater = true;
+            if (sets != nullptr) {
+                keep = &later.get().later[1 - colour][q % n];
+                keepLater = (colour == 0) == (tracker == 0);
+            }
+            // Lines met before q (smaller first key) that are after it in the second order.
+            const int from = rank + 1;
+            const int last = highest[1 - colour] >> 6;
+            for (int w = from >> 6; w <= last; ++w) {
+                std::uint64_t bits = other[w];
+                if (keep != nullptr) bits &= keepLater ? (*keep)[w] : ~(*keep)[w];
+                if (w == from >> 6) bits &= ~std::uint64_t{0} << (from & 63);
+                if (bits == 0) continue;
+                while (bits != 0) {
+                    const int r = w * 64 + std::countr_zero(bits);
+                    bits &= bits - 1;
+                    route.add(f, q, second[r], toLower, toUpper);
+                }
+                if (route.full()) return;  // the lists are made again on a narrower window
+            }
+        }
+        seen[colour][rank >> 6] |= std::uint64_t{1} << (rank & 63);
+        highest[colour] = std::max(highest[colour], rank);
+    }
+}
+
+// The pairs of lines of different colours whose slopes lie within the band.
+void listNearlyParallel(const Family& f, const std::array<std::int16_t, kMaxLines>& bySlope, double band,
+                        const Route& route) {
+    for (int k = 0; k < f.count; ++k) {
+        const int i = bySlope[k];
+        for (int m = k + 1; m < f.count; ++m) {
+            const int j = bySlope[m];
+            if (f.slope[j] - f.slope[i] > band) break;
+            if (f.colour[i] != f.colour[j]) route.add(f, i, j, true, true);
+        }
+    }
+}
+
+void placesOf(int count, const std::array<std::int16_t, kMaxLines>& order, std::array<std::int16_t, kMaxLines>& place) {
+    for (int k = 0; k < count; ++k) place[order[k]] = static_cast<std::int16_t>(k);
+}
+
+// A first thrust of a tracker: the pairs of lines of different colours that
+// are neighbours in `order` (the order at which the extreme is looked for).
+template <typename Visit>
+void neighbourPairs(const Family& f, const std::array<std::int16_t, kMaxLines>& order, Visit visit) {
+    std::array<int, 2> last{-1, -1};
+    for (int k = 0; k < f.count; ++k) {
+        const int i = order[k];
+        const int c = f.colour[i];
+        if (last[1 - c] >= 0) visit(last[1 - c], i);
+        last[c] = i;
+    }
+    last = {-1, -1};
+    for (int k = f.count - 1; k >= 0; --k) {
+        const int i = order[k];
+        const int c = f.colour[i];
+        if (last[1 - c] >= 0) visit(last[1 - c], i);
+        last[c] = i;
+    }
+}
+
+// The order at the end of the window of an upper tracker whose smallest
+// thrust found so far is t: at the end of [0, t] widened, or the slope order
+// (every crossing beyond the start) when no thrust below the start value of
+// the tracker was found.
+const std::array<std::int16_t, kMaxLines>& upperWindowEnd(const Family& f, const Margins& m, double t,
+                                                           const std::array<std::int16_t, kMaxLines>& bySlope,
+                                                           std::array<std::int16_t, kMaxLines>& atEnd,
+                                                           BoundsHints& hints, int slot) {
+    if (!(t < kUpperStart)) return bySlope;
+    std::array<double, kMaxLines> values;
+    valuesAt(f, m.upperEnd(t), values);
+    sortLines(f, values.data(), atEnd, hints, slot);
+    return atEnd;
+}
+
+struct StartPair {
+    int a = -1;
+    int b = -1;
+    double h = 0.0;
+};
+
+struct Screen {
+    const PairData& pd;
+    int crown;
+    int nt;
+
+    // The one-pair update of a listed pair of one tracker.
+    enum class Kind { lowerAcross, upperAcross, lower2, upper2, lower3, upper3 };
+    void update(Kind kind, int a, int b, LowerTracker* lower, UpperTracker* upper) const {
+        const bool aRight = a > crown;
+        switch (kind) {
+            case Kind::lowerAcross: intradosAcross(pd, a, b, *lower); break;
+            case Kind::upperAcross: extradosAcross(pd, a, b, *upper); break;
+            case Kind::lower2:
+            case Kind::upper2:
+                if (aRight) intradosThenExtrados<true>(pd, a, b, lower, upper);
+                else intradosThenExtrados<false>(pd, a, b, lower, upper);
+                break;
+            case Kind::lower3:
+            case Kind::upper3:
+                if (aRight) extradosThenIntrados<true>(pd, a, b, lower, upper);
+                else extradosThenIntrados<false>(pd, a, b, lower, upper);
+                break;
+        }
+    }
+    static Kind kindOf(int k) {
+        constexpr Kind kinds[6] = {Kind::lowerAcross, Kind::upperAcross, Kind::lower2,
+                                   Kind::upper2,      Kind::lower3,      Kind::upper3};
+        return kinds[k];
+    }
+    // The thrust the pair (a, b) gives tracker k (even: lower, odd: upper),
+    // by the one-pair update on an empty tracker; false when it gives none.
+    bool thrustOf(int k, int a, int b, double& h) const {
+        LowerTracker l;
+        UpperTracker u;
+        const bool isLower = k % 2 == 0;
+        update(kindOf(k), a, b, isLower ? &l : nullptr, isLower ? nullptr : &u);
+        h = isLower ? l.h : u.h;
+        return isLower ? l.filled : u.h < kUpperStart;
+    }
+    bool inRange(int k, int a, int b) const {
+        if (a < 0 || b >= nt || a >= b) return false;
+        if (k < 2) return a < crown && b > crown;
+        return b < crown || a > crown;
+    }
+    void offer(int k, int a, int b, StartPair& best) const {
+        double h;
+        if (!inRange(k, a, b) || !thrustOf(k, a, b, h)) return;
+        if (best.a < 0 || (k % 2 == 0 ? h > best.h : h < best.h)) best = {a, b, h};
+    }
+    void climb(int k, StartPair& best) const {
+        for (int step = 0; step < 4 * nt; ++step) {
+            const StartPair from = best;
+            for (int da = -1; da <= 1; ++da) {
+                for (int db = -1; db <= 1; ++db) {
+                    if (da != 0 || db != 0) offer(k, from.a + da, from.b + db, best);
+                }
+            }
+            if (best.a == from.a && best.b == from.b) return;
+        }
+    }
+    // Returns the key of the pair the tracker ends on (-1: none).
+    int run(Kind kind, PairList& list, LowerTracker* lower, UpperTracker* upper) const {
+        list.arrange();
+        int winner = -1;
+        for (int k = 0; k < list.count; ++k) {
+            const double before = lower ? lower->h : upper->h;
+            const double beforeV = lower ? lower->v : upper->v;
+            const bool wasFilled = lower ? lower->filled : true;
+            update(kind, list.key[k] >> 10, list.key[k] & 1023, lower, upper);
+            const double after = lower ? lower->h : upper->h;
+            const double afterV = lower ? lower->v : upper->v;
+            if (std::bit_cast<std::uint64_t>(after) != std::bit_cast<std::uint64_t>(before) ||
+                std::bit_cast<std::uint64_t>(afterV) != std::bit_cast<std::uint64_t>(beforeV) ||
+                (lower && !wasFilled && lower->filled)) {
+                winner = list.key[k];
+            }
+        }
+        return winner;
+    }
+};
+
+}  // namespace
+
+DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int leftJointCount, double z,
+                                              bool* screened) {
+    if (screened != nullptr) *screened = false;
+    const int nt = d.positions;
+    const int crown = leftJointCount - 1;
+    std::array<double, kCombinedPositions> di;
+    std::array<double, kCombinedPositions> de;
+    heightsAbove(d, z, di, de);
+    const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
+    const Screen screen{pd, crown, nt};
+    using Kind = Screen::Kind;
+
+    // The four families: intrados across the crown (lower tracker 1),
+    // extrados across (upper tracker 1), intrados with extrados on the left
+    // and on the right (trackers 2 and 3).
+    Family across[2], side[2];
+    addLines(across[0], 0, crown, 0, d.xi.data(), di.data(), d.gi.data());
+    addLines(across[0], crown + 1, nt, 1, d.xi.data(), di.data(), d.gi.data());
+    addLines(across[1], 0, crown, 0, d.xe.data(), de.data(), d.ge.data());
+    addLines(across[1], crown + 1, nt, 1, d.xe.data(), de.data(), d.ge.data());
+    addLines(side[0], 0, crown, 0, d.xi.data(), di.data(), d.gi.data());
+    addLines(side[0], 0, crown, 1, d.xe.data(), de.data(), d.ge.data());
+    addLines(side[1], crown + 1, nt, 0, d.xi.data(), di.data(), d.gi.data());
+    addLines(side[1], crown + 1, nt, 1, d.xe.data(), de.data(), d.ge.data());
+    bool usable = crown >= 1 && crown < nt;
+    for (const Family* f : {&across[0], &across[1], &side[0], &side[1]}) usable = usable && f->usable;
+    if (!usable) return dissymmetricBoundsReference(d, leftJointCount, z);
+
+    const Margins mAcrossI(across[0]), mAcrossE(across[1]);
+    const Margins mSide[2] = {Margins(side[0]), Margins(side[1])};
+
+    // Orders by slope (the order beyond every crossing) and at the start of
+    // the windows of the upper trackers.
+    std::array<std::int16_t, kMaxLines> slopeI, slopeE, startE, slopeS[2], startS[2];
+    std::array<double, kMaxLines> values;
+    BoundsHints& hints = d.boundsHints;
+    sortLines(across[0], across[0].slope.data(), slopeI, hints, 0);
+    sortLines(across[1], across[1].slope.data(), slopeE, hints, 1);
+    valuesAt(across[1], mAcrossE.upperStart(), values);
+    sortLines(across[1], values.data(), startE, hints, 2);
+    for (int s = 0; s < 2; ++s) {
+        sortLines(side[s], side[s].slope.data(), slopeS[s], hints, 3 + s);
+        valuesAt(side[s], mSide[s].upperStart(), values);
+        sortLines(side[s], values.data(), startS[s], hints, 5 + s);
+    }
+
+    // First thrusts, from neighbouring lines: beyond the last crossing the
+    // lines run in slope order, just after the start of an upper window in
+    // the order there.  From the best of them a climb over the neighbouring
+    // pairs of joints (the thrust of a pair varies smoothly along the arch)
+    // comes close to the extreme, which keeps the windows narrow.  A tracker
+    // that finds none starts from no thrust (lower) or looks at every
+    // crossing beyond the start (upper).
+    const Kind kinds[6] = {Kind::lowerAcross, Kind::upperAcross, Kind::lower2, Kind::upper2, Kind::lower3, Kind::upper3};
+    std::array<LowerTracker, 3> lower{};
+    std::array<UpperTracker, 3> upper{};
+    {
+        std::array<StartPair, 6> start{};
+        // The pairs remembered from the last height first; the neighbours
+        // only when one of them no longer gives its tracker a thrust.
+        for (int k = 0; k < 6; ++k) screen.offer(k, hints.pairs[k][0], hints.pairs[k][1], start[k]);
+        bool hinted = true;
+        for (int k = 0; k < 6; ++k) hinted = hinted && (start[k].a >= 0 || hints.pairs[k][0] == kEmptyTracker);
+        if (!hinted) {
+            auto pairOf = [](const Family& f, int i, int j) {
+                if (f.colour[i] == 1) std::swap(i, j);
+                return std::pair<int, int>{f.position[i], f.position[j]};
+            };
+            neighbourPairs(across[0], slopeI, [&](int i, int j) {
+                const auto [a, b] = pairOf(across[0], i, j);
+                screen.offer(0, a, b, start[0]);
+            });
+            auto offerExtrados = [&](int i, int j) {
+                const auto [a, b] = pairOf(across[1], i, j);
+                screen.offer(1, a, b, start[1]);
+            };
+            neighbourPairs(across[1], startE, offerExtrados);
+            neighbourPairs(across[1], slopeE, offerExtrados);
+            for (int s = 0; s < 2; ++s) {
+                auto visit = [&](int i, int j) {
+                    const auto [p, q] = pairOf(side[s], i, j);
+                    if (p < q) {
+                        screen.offer(2, p, q, start[2]);
+                        screen.offer(3, p, q, start[3]);
+                    } else if (p > q) {
+                        screen.offer(4, q, p, start[4]);
+                        screen.offer(5, q, p, start[5]);
+                    }
+                };
+                neighbourPairs(side[s], slopeS[s], visit);
+                neighbourPairs(side[s], startS[s], visit);
+            }
+        }
+        for (int k = 0; k < 6; ++k) {
+            if (start[k].a < 0) continue;
+            screen.climb(k, start[k]);
+            if (k % 2 == 0) {
+                lower[k / 2].filled = true;
+                lower[k / 2].h = start[k].h;
+            } else {
+                upper[k / 2].h = start[k].h;
+            }
+        }
+    }
+
+    // The pairs that can reach the extremes.  When a list overflows, the
+    // pairs it holds (all of them crossings inside the window) bring the
+    // tracker closer to its extreme, and the lists are made again on the
+    // narrower window.
+    PairList lists[6];
+    Route acrossRoute;
+    acrossRoute.lowerAcross = &lists[0];
+    acrossRoute.upperAcross = &lists[1];
+    Route sideRoute;
+    sideRoute.across = false;
+    sideRoute.lower2 = &lists[2];
+    sideRoute.upper2 = &lists[3];
+    sideRoute.lower3 = &lists[4];
+    sideRoute.upper3 = &lists[5];
+    constexpr int kAttempts = 4;
+    LaterLines bySlopeSets, atEndSets;
+    for (int attempt = 0;; ++attempt) {
+        for (PairList& l : lists) l = PairList{};
+        std::array<std::int16_t, kMaxLines> order, place, atEnd;
+        // Intrados across: crossings beyond the start of the lower window.
+        {
+            const Family& f = across[0];
+            valuesAt(f, mAcrossI.lowerStart(lower[0].h), values);
+            sortLines(f, values.data(), order, hints, 7);
+            placesOf(f.count, slopeI, place);
+            Route route = acrossRoute;
+            route.upperAcross = nullptr;
+            listInversions(f, order, place, slopeI, route, true, false);
+            listNearlyParallel(f, slopeI, mAcrossI.band, route);
+        }
+        // Extrados across: crossings inside the upper window.
+        {
+            const Family& f = across[1];
+            const auto& end = upperWindowEnd(f, mAcrossE, upper[0].h, slopeE, atEnd, hints, 8);
+            placesOf(f.count, end, place);
+            Route route = acrossRoute;
+            route.lowerAcross = nullptr;
+            listInversions(f, startE, place, end, route, false, true);
+            listNearlyParallel(f, slopeE, mAcrossE.band, route);
+        }
+        // One side: the windows of trackers 2 and 3, each listed apart (the
+        // pairs of one tracker are not told from those of the other by the
+        // orders of their lines).
+        for (int s = 0; s < 2; ++s) {
+            const Family& f = side[s];
+            const Margins& m = mSide[s];
+            // Colour 0 is the intrados line.  On the left a pair goes to a
+            // lower tracker when the intrados line has the smaller slope,
+            // on the right when it has the larger one; a crossing pair has
+            // the line of the smaller slope above at the start of the window.
+            const int lowerReporter = s == 0 ? 0 : 1;
+            std::array<std::int16_t, kMaxLines> slopePlace;
+            placesOf(f.count, slopeS[s], slopePlace);
+            for (int t = 0; t < 2; ++t) {
+                Route route = sideRoute;
+                route.only = t;
+                valuesAt(f, m.lowerStart(lower[1 + t].h), values);
+                sortLines(f, values.data(), order, hints, 9 + 2 * s + t);
+                listInversions(f, order, slopePlace, slopeS[s], route, true, false, lowerReporter, &bySlopeSets, t);
+                const auto& end = upperWindowEnd(f, m, upper[1 + t].h, slopeS[s], atEnd, hints, 13 + 2 * s + t);
+                placesOf(f.count, end, place);
+                listInversions(f, startS[s], place, end, route, false, true, 1 - lowerReporter, &atEndSets, t);
+                if (!lower[1 + t].filled || lower[1 + t].h <= 2 * kPairTolerance) {
+                    // A pair of the upper kind whose thrust is at most the
+                    // pair tolerance gives the lower tracker a thrust of 0:
+                    // those count when the lower tracker has nothing above.
+                    const auto& low = upperWindowEnd(f, m, kPairTolerance, slopeS[s], atEnd, hints, 17 + 2 * s + t);
+                    placesOf(f.count, low, place);
+                    listInversions(f, startS[s], place, low, route, true, false, 1 - lowerReporter, &atEndSets, t);
+                }
+            }
+            listNearlyParallel(f, slopeS[s], m.band, sideRoute);
+        }
+        // A long list (or one that overflowed) is worth a narrower window.
+        bool overflow = false;
+        bool closer = false;
+        for (int k = 0; k < 6; ++k) {
+            if (lists[k].overflow) overflow = true;
+            if (!lists[k].overflow && (lists[k].count <= kShortList || attempt + 1 == kAttempts)) continue;
+            // The best pair listed, then a climb from it.
+            StartPair best;
+            for (int n = 0; n < lists[k].count; ++n) {
+                screen.offer(k, lists[k].key[n] >> 10, lists[k].key[n] & 1023, best);
+            }
+            if (best.a < 0) continue;
+            screen.climb(k, best);
+            if (k % 2 == 0 && (!lower[k / 2].filled || best.h > lower[k / 2].h)) {
+                lower[k / 2].filled = true;
+                lower[k / 2].h = best.h;
+                closer = true;
+            } else if (k % 2 == 1 && best.h < upper[k / 2].h) {
+                upper[k / 2].h = best.h;
+                closer = true;
+            }
+        }
+        if (!overflow && !closer) break;
+        if (overflow && (!closer || attempt + 1 == kAttempts)) {
+            return dissymmetricBoundsReference(d, leftJointCount, z);
+        }
+    }
+
+    // The listed pairs in loop order through the one-pair updates, each
+    // tracker from its start.
+    lower = {};
+    upper = {};
+    for (int k = 0; k < 6; ++k) {
+        const int winner =
+            screen.run(kinds[k], lists[k], k % 2 == 0 ? &lower[k / 2] : nullptr, k % 2 == 1 ? &upper[k / 2] : nullptr);
+        hints.pairs[k] = {static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner >> 10),
+                           static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner & 1023)};
+    }
+    if (screened != nullptr) *screened = true;
+    return combineTrackers(lower, upper, crown);
+}
+
+}  // namespace karvo
