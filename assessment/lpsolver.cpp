@@ -64,14 +64,26 @@ LpSolution solveLinearProgramme(const LinearProgramme& lp) {
     ClpSimplex model;
     loadProgramme(model, lp);
     model.dual();
-    solution.status = statusOf(model);
+    const ClpSimplex* solved = &model;
+    // The dual simplex can declare a feasible programme infeasible (seen on
+    // joints shrunk to thin bands, where its ratio tests stall on rows of
+    // nearly equal slopes), and the searches above trust that verdict: a
+    // programme without an optimum is solved again by the primal simplex on
+    // a fresh model, whose verdict stands.
+    ClpSimplex again;
+    if (statusOf(model) != LpStatus::optimal) {
+        loadProgramme(again, lp);
+        again.primal();
+        solved = &again;
+    }
+    solution.status = statusOf(*solved);
     if (solution.status == LpStatus::optimal) {
-        solution.objective = model.objectiveValue();
-        const double* x = model.primalColumnSolution();
+        solution.objective = solved->objectiveValue();
+        const double* x = solved->primalColumnSolution();
         solution.x.assign(x, x + n);
-        const double* activity = model.primalRowSolution();
+        const double* activity = solved->primalRowSolution();
         solution.rowActivity.assign(activity, activity + m);
-        const double* dual = model.dualRowSolution();
+        const double* dual = solved->dualRowSolution();
         solution.rowDual.assign(dual, dual + m);
     }
     return solution;

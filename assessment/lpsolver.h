@@ -54,7 +54,8 @@ struct LpSolution {
     std::vector<double> rowDual;
 };
 
-// Solves with the dual simplex from scratch (no state is kept between calls,
+// Solves with the dual simplex from scratch, and a programme it finds without
+// an optimum again with the primal simplex (no state is kept between calls,
 // so calls on several threads at once are independent).  Deterministic: the
 // same programme gives the same solution bit for bit.
 LpSolution solveLinearProgramme(const LinearProgramme& lp);

@@ -14,6 +14,7 @@
 #include "frame/errors.h"
 #include "frame/workpool.h"
 #include "outputs/linescsv.h"
+#include "outputs/resultsjson.h"
 #include "outputs/sweepplot.h"
 #include "programs/karvodriver.h"
 
@@ -152,6 +153,38 @@ std::string criticalLine(const Sweep& sweep, int index, bool collapse) {
         line += "lambdaC = " + fixed(c.crushing.lambdaC, 3);
     }
     return line + ", FM = " + fixed(c.fm, 3);
+}
+
+// The sweep as optional figures of results.json.
+SweepFigures sweepFigures(const Sweep& sweep, const std::string& description) {
+    SweepFigures f;
+    f.description = description;
+    double smallestFm = 0.0;
+    for (std::size_t i = 0; i < sweep.points.size(); ++i) {
+        const SweepPosition& p = sweep.points[i];
+        const CaseCapacity& c = p.capacity;
+        SweepPoint q;
+        q.position = p.position;
+        for (int k = 0; k < p.axles.axlesOnArch; ++k) q.axles.push_back(p.axles.axleAbscissa[static_cast<std::size_t>(k)]);
+        if (c.error == 0) {
+            q.fm = c.fm;
+            if (f.worstPoint < 0 || c.fm < smallestFm) {
+                f.worstPoint = static_cast<int>(i);
+                smallestFm = c.fm;
+            }
+        } else {
+            q.error = std::to_string(c.error);
+            for (const std::string& line : c.explanation) q.error += " " + cp437ToUtf8(line);
+        }
+        if (hasCollapseFactor(c)) q.lambdaT = c.collapse.lambdaT;
+        if (hasCrushingFactor(c)) q.lambdaC = c.crushing.lambdaC;
+        if (c.error == 0 && c.collapse.status == CollapseStatus::found) q.hinges = hingesText(c.collapse);
+        f.points.push_back(std::move(q));
+    }
+    f.criticalCollapse = sweep.criticalCollapse;
+    f.criticalCrushing = sweep.criticalCrushing;
+    if (sweep.failed > 0) f.note = std::to_string(sweep.failed) + " position(s) stopped with an error number";
+    return f;
 }
 
 }  // namespace
@@ -345,6 +378,19 @@ int runSweepCommand(const std::vector<std::string>& args, const std::string& sel
     }
     section += "</section>\n";
     addSweepSection(workdir / "index.html", section);
+    // results.json of the critical position's run, with the whole sweep in it.
+    if (critical >= 0 && chainCode == 0) {
+        ResultsExtras extras;
+        extras.sweep = sweepFigures(*sweep, std::to_string(v.axleCount) + " axle(s) from " + fixed(sweep->road.leftEnd, 3) +
+                                                " every " + fixed(sweep->step, 3) + " at road level " +
+                                                fixed(sweep->road.level, 3) + "; the case of the run is the critical position");
+        std::ostringstream quiet;
+        if (!writeDataFiles(quiet, workdir, (workdir / "critical.dat").string(), 58, extras)) {
+            err << "karvo sweep: " << quiet.str();
+        }
+    } else if (critical < 0) {
+        out << "No position has a factor: no chain was run and results.json is not written\n";
+    }
     if (critical >= 0 && chainCode != 0) {
         out << "The chain on the critical position stopped with code " << chainCode << " (see "
             << (workdir / "KARVO.TMP").string() << ")\n";

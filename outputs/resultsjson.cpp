@@ -457,16 +457,21 @@ Json sweepObject(const SweepFigures& s) {
     for (const SweepPoint& p : s.points) {
         Json j = Json::object();
         number(j, "position", p.position);
+        Json axles = Json::array();
+        for (double x : p.axles) axles.push_back(std::isfinite(x) ? Json(x) : Json(nullptr));
+        j["axles"] = std::move(axles);
         j["FM"] = optionalNumber(p.fm);
         j["lambdaT"] = optionalNumber(p.lambdaT);
+        j["lambdaC"] = optionalNumber(p.lambdaC);
+        j["hinges"] = p.hinges;
+        j["error"] = p.error;
         points.push_back(std::move(j));
     }
     o["points"] = std::move(points);
-    if (s.worstPoint >= 0 && s.worstPoint < static_cast<int>(s.points.size())) {
-        o["worstPoint"] = s.worstPoint;
-    } else {
-        o["worstPoint"] = nullptr;
-    }
+    auto index = [&](int i) { return i >= 0 && i < static_cast<int>(s.points.size()) ? Json(i) : Json(nullptr); };
+    o["worstPoint"] = index(s.worstPoint);
+    o["criticalCollapse"] = index(s.criticalCollapse);
+    o["criticalCrushing"] = index(s.criticalCrushing);
     o["note"] = s.note;
     return o;
 }

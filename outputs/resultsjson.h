@@ -55,8 +55,12 @@ struct ExactFigures {
 // One position of a moving load.
 struct SweepPoint {
     double position = 0.0;              // abscissa of the load's reference point
+    std::vector<double> axles;          // abscissas of the axles on the arch
     std::optional<double> fm;
     std::optional<double> lambdaT;
+    std::optional<double> lambdaC;
+    std::string hinges;                 // of the mechanism at lambdaT, as the tables print them
+    std::string error;                  // the error number and message of a position that stopped
 };
 
 // A vehicle moved across the arch, one analysis per position.
@@ -64,6 +68,8 @@ struct SweepFigures {
     std::string description;
     std::vector<SweepPoint> points;
     int worstPoint = -1;                // index into points of the smallest FM, -1 when none
+    int criticalCollapse = -1;          // index of the smallest lambdaT, -1 when none
+    int criticalCrushing = -1;          // index of the smallest lambdaC, -1 when none
     std::string note;
 };
 

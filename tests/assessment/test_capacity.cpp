@@ -2,11 +2,13 @@
 // arches whose answers are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "assessment/capacity.h"
 #include "frame/binarystream.h"
+#include "loads/archproblem.h"
 #include "tests/tempdir.h"
 
 namespace karvo {
@@ -286,6 +288,44 @@ TEST(CrushingFactor, BisectionScanAndTheirOutcomes) {
     EXPECT_EQ(k.status, CrushingStatus::analysisError);
     EXPECT_EQ(k.error.error, 202);
     EXPECT_NEAR(k.errorFactor, 1.6, 1e-12);
+}
+
+// A dissymmetric ring (three voussoirs on the right, five on the left, the
+// left half stopping at 50 degrees) under fill and a point load.  A line of
+// thrust fits inside every joint, with a collapse factor a little above 1;
+// the dual simplex on its own called several of these programmes infeasible,
+// whole joints included, and the arch was reported as failing under its
+// permanent loads.  The figures are those of the programme solved apart.
+TEST(CollapseFactor, FeasibleProgrammesOfADissymmetricRingAreNotTakenForEmpty) {
+    const std::string data =
+        "DISSYMMETRIC RING\nFILL AND A POINT LOAD\n  1010126\n0.9\n2 1 1 1 1\n"
+        "1\n3 0\n0.\n-1.0\n9.384186637851471\n0.\n90.0\n1\n0.\n-1.0\n11.826843317156149\n0.\n90.0\n"
+        "1\n5 0\n0.\n-1.0\n9.384186637851471\n0.\n50.0\n1\n0.\n-1.0\n11.826843317156149\n0.\n50.0\n"
+        "1 1 0\n1000.0 1 200 0.0 0.0\n1\n22.\n"
+        "FILL AND POINT LOAD\n1.\n1.\n1.5\n1.5\n0.\n1\n1 1 0 0\n"
+        "0.0\n11.815016473838993\n11.718185483013958\n18.0\n0.3\n"
+        "149.00141027741464\n8.038783056742904\n13.718185483013958\n2.7338728815135944\n";
+    auto problem = std::make_unique<ArchProblem>();
+    readArchProblemText(data, "ring.dat", *problem);
+    ASSERT_EQ(problem->loadCases.size(), 1u);
+    LoadCase permanent = problem->loadCases[0];
+    permanent.coefConcentrated = permanent.coefDistributed = permanent.coefExceptional = 0;
+    LoadCase live = problem->loadCases[0];
+    live.coefSelfWeight = live.coefFill = 0;
+    LoadCaseBlock block;
+    SplitLoads loads;
+    combineLoadCase(*problem, permanent, block);
+    loads.permanent = block.loads;
+    combineLoadCase(*problem, live, block);
+    loads.live = block.loads;
+
+    const CollapseFactor c = collapseFactor(problem->geometry, loads);
+    ASSERT_EQ(c.status, CollapseStatus::found);
+    EXPECT_NEAR(c.lambdaT, 1.1014474697848, 1e-9);
+    EXPECT_EQ(hingesText(c), "-4E -3E -2I 2E");
+    const GeometricSafety s = geometricSafety(problem->geometry, loads);
+    ASSERT_EQ(s.status, SafetyStatus::found);
+    EXPECT_NEAR(s.gfs, 1.0191762, 2 * kSafetyPrecision * 1.0191762);
 }
 
 }  // namespace

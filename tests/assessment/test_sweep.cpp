@@ -97,6 +97,16 @@ TEST(Sweep, CriticalPositionsOfAPointLoadAreWherePublishedAndMatchCasesWrittenBy
         const CaseCapacity c = capacityOfCase(*problem, *model, 0, *work);
         const double expected = w.points[static_cast<std::size_t>(w.criticalCollapse)].capacity.collapse.lambdaT;
         EXPECT_NEAR(c.collapse.lambdaT, expected, 1e-9 * expected) << row.arch;
+        // Other positions written by hand give the sweep's figures too.
+        for (std::size_t i = 0; i < w.points.size(); i += 10) {
+            sweepLoadCase(*s->problem, s->settings, w, static_cast<int>(i), *loadCase);
+            readArchProblemText(dataFileWithCase(data, *s->problem, *loadCase), "position.dat", *problem);
+            const CaseCapacity h = capacityOfCase(*problem, *model, 0, *work);
+            const CaseCapacity& p = w.points[i].capacity;
+            ASSERT_EQ(h.collapse.status, p.collapse.status) << i;
+            EXPECT_NEAR(h.collapse.lambdaT, p.collapse.lambdaT, 1e-9 * p.collapse.lambdaT) << i;
+            EXPECT_EQ(h.fm, p.fm) << i;
+        }
         // And no other position is weaker.
         for (const SweepPosition& p : w.points) {
             if (hasCollapseFactor(p.capacity)) {

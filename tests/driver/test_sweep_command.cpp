@@ -44,6 +44,16 @@ TEST(SweepCommand, LeavesTheTableThePicturesAndTheChainOfTheCriticalPosition) {
     // two axles where the table says.
     const std::string critical = readFile(dir.path() / "run" / "critical.dat");
     EXPECT_NE(critical.find("\n1   load case\n"), std::string::npos);
+
+    // results.json of the critical position holds the whole sweep and keeps to its schema.
+    const std::string json = readFile(dir.path() / "run" / "results.json");
+    EXPECT_NE(json.find("\"sweep\""), std::string::npos);
+    EXPECT_NE(json.find("\"criticalCollapse\""), std::string::npos);
+    const std::string check = "python3 " + std::string(KARVO_SOURCE_DIR) + "/tests/outputs/check_results.py schema " +
+                              std::string(KARVO_SOURCE_DIR) + "/schema/results.schema.json " +
+                              (dir.path() / "run" / "results.json").string() + " > '" + out.string() + "' 2>&1";
+    const int status = std::system(check.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(out);
 }
 
 TEST(SweepCommand, RefusesAMalformedVehicleNamingTheItem) {

@@ -33,7 +33,7 @@ def load(path):
 
 
 # Members that may be null without a reason: their null is a value of its own.
-NULL_IS_A_VALUE = {"sameAs", "intradosWeakJoint", "extradosWeakJoint", "worstPoint", "collapseLine", "line",
+NULL_IS_A_VALUE = {"sameAs", "intradosWeakJoint", "extradosWeakJoint", "worstPoint", "criticalCollapse", "criticalCrushing", "collapseLine", "line",
                    "lambdaT", "lambdaC", "gfs", "FM"}
 
 

@@ -167,8 +167,11 @@ TEST(DataFiles, OptionalFiguresOfTheAssessmentsFitTheSchema) {
     extras.exact[1] = ExactFigures{0.96875, ThrustLine{5.9, 0.1, 280.0, -3.5}, ""};
     SweepFigures sweep;
     sweep.description = "axle of 100 across the arch";
-    sweep.points = {{-4.0, 1.5, 2.0}, {0.0, std::numeric_limits<double>::quiet_NaN(), std::nullopt}, {4.0, 1.25, 1.75}};
+    sweep.points = {{-4.0, {-4.0}, 1.5, 2.0, 1.25, "-3I 0E 4I 9E", ""},
+                    {0.0, {0.0}, std::numeric_limits<double>::quiet_NaN(), std::nullopt, std::nullopt, "", "203 OVERFLOW"},
+                    {4.0, {4.0, 2.7}, 1.25, 1.75, 0.5, "", ""}};
     sweep.worstPoint = 2;
+    sweep.criticalCollapse = 2;
     extras.sweep = sweep;
     writeResultsData(workdir, ResultsRunInfo{"semicircle.dat", 58}, extras);
 
