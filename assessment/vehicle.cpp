@@ -33,14 +33,14 @@ bool specReal(std::string_view text, double& value) {
 
 }  // namespace
 
-Vehicle parseVehicle(std::string_view spec) {
+Vehicle parseVehicle(std::string_view axles) {
     Vehicle vehicle;
-    if (trimmed(spec).empty()) failInput("--vehicle: empty; expected a load P or items load@offset separated by commas");
+    if (trimmed(axles).empty()) failInput("--vehicle: empty; expected a load P or items load@offset separated by commas");
     int number = 0;
     std::size_t start = 0;
     while (true) {
-        const std::size_t comma = spec.find(',', start);
-        const std::string_view item = spec.substr(start, comma == std::string_view::npos ? spec.npos : comma - start);
+        const std::size_t comma = axles.find(',', start);
+        const std::string_view item = axles.substr(start, comma == std::string_view::npos ? axles.npos : comma - start);
         ++number;
         if (number > kMaxAxles) {
             failInput("--vehicle: more than " + std::to_string(kMaxAxles) + " axles");
@@ -48,7 +48,7 @@ Vehicle parseVehicle(std::string_view spec) {
         Axle axle;
         const std::size_t at = item.find('@');
         if (at == std::string_view::npos) {
-            // A plain number is a single axle, and only as the whole spec.
+            // A plain number is a single axle, and only as the whole text.
             if (number != 1 || comma != std::string_view::npos) {
                 badItem(number, item, "expected load@offset (a load in force units, '@', an offset in length units)");
             }

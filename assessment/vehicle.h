@@ -32,8 +32,8 @@ struct Vehicle {
 
 // "P" (one axle) or "load@offset,load@offset,..." (the first offset is
 // usually 0).  Loads positive and finite, offsets finite and >= 0.  A
-// malformed spec is an input error naming the item.
-Vehicle parseVehicle(std::string_view spec);
+// malformed text is an input error naming the item.
+Vehicle parseVehicle(std::string_view axles);
 
 // Where a vehicle stands: the extent of the arch and the road.
 struct Roadway {

@@ -13,6 +13,7 @@
 #include "frame/console.h"
 #include "frame/errors.h"
 #include "frame/workpool.h"
+#include "outputs/casepictures.h"
 #include "outputs/linescsv.h"
 #include "outputs/resultsjson.h"
 #include "outputs/sweepplot.h"
@@ -25,14 +26,14 @@ namespace karvo {
 namespace {
 
 const char* const kSweepHelp =
-    "Usage: karvo sweep DATAFILE --vehicle SPEC [--case N] [--step S] [--level Y]\n"
+    "Usage: karvo sweep DATAFILE --vehicle AXLES [--case N] [--step S] [--level Y]\n"
     "                   [--dispersal DEG] [--workdir DIR]\n"
     "\n"
     "Moves a vehicle across the arch and computes, at every position, FM and the\n"
     "capacity factors of the vehicle (lambdaT at collapse, with its hinges;\n"
     "lambdaC at crushing), to find the position that governs.\n"
     "\n"
-    "  --vehicle SPEC   the axles: load@offset items separated by commas, offsets\n"
+    "  --vehicle AXLES  the axles: load@offset items separated by commas, offsets\n"
     "                   back from the first axle in the length unit of the data,\n"
     "                   loads in the force unit per unit width of arch, vertical\n"
     "                   and downwards: 100@0,100@1.3 is a tandem of two 100 axles\n"
@@ -128,17 +129,6 @@ void addSweepSection(const fs::path& index, const std::string& section) {
     }
     std::error_code ec;
     fs::rename(temporary, index, ec);
-}
-
-std::string html(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
 }
 
 std::string criticalLine(const Sweep& sweep, int index, bool collapse) {
@@ -357,10 +347,10 @@ int runSweepCommand(const std::vector<std::string>& args, const std::string& sel
         err << "karvo sweep: sweep.csv or sweep.svg could not be written completely in " << workdir.string() << "\n";
         return kInputErrorCode;
     }
-    std::string section = "<section class=\"sweep\"><h2>Moving load</h2>\n<p>" + html(std::to_string(v.axleCount)) +
+    std::string section = "<section class=\"sweep\"><h2>Moving load</h2>\n<p>" + xmlEscaped(std::to_string(v.axleCount)) +
                           " axle(s), " + std::to_string(sweep->points.size()) + " positions. Critical for collapse: " +
-                          html(criticalLine(*sweep, sweep->criticalCollapse, true)) + ". Critical for crushing: " +
-                          html(criticalLine(*sweep, sweep->criticalCrushing, false)) +
+                          xmlEscaped(criticalLine(*sweep, sweep->criticalCollapse, true)) + ". Critical for crushing: " +
+                          xmlEscaped(criticalLine(*sweep, sweep->criticalCrushing, false)) +
                           ".</p>\n<p><img src=\"sweep.svg\" alt=\"factors against the position\" style=\"max-width:100%\"></p>\n";
     if (critical >= 0) {
         auto work = std::make_unique<CapacityWork>();

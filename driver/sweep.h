@@ -1,4 +1,4 @@
-// karvo sweep DATAFILE --vehicle SPEC [--case N] [--step S] [--level Y]
+// karvo sweep DATAFILE --vehicle AXLES [--case N] [--step S] [--level Y]
 //                      [--dispersal DEG] [--workdir DIR]
 // moves a vehicle across the arch, computes the capacity at every position
 // on all cores, writes sweep.csv, sweep.svg and sweep-critical.svg, runs the

@@ -1,6 +1,6 @@
 // Fuzz target: what the engineer types after `karvo`: the words of the
 // command line (split on NUL bytes) through the parsers of the options, the
-// numbers and the vehicle specs, and the thread count of KARVO_JOBS.  Every
+// numbers and the vehicles (their axles), and the thread count of KARVO_JOBS.  Every
 // outcome must be accepted settings or an input error with a message that
 // names the option or the item; nothing is run and no file is touched.
 #include <cmath>

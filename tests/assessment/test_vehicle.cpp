@@ -1,4 +1,4 @@
-// Vehicles: the spec, the positions across the arch and the loads of each.
+// Vehicles: their axles as written, the positions across the arch and the loads of each.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +10,7 @@
 namespace karvo {
 namespace {
 
-TEST(Vehicle, ReadsSpecsAndNamesTheFaultyItem) {
+TEST(Vehicle, ReadsAxlesAndNamesTheFaultyItem) {
     Vehicle one = parseVehicle("250");
     ASSERT_EQ(one.axleCount, 1);
     EXPECT_EQ(one.axles[0].load, 250.0);
@@ -23,7 +23,7 @@ TEST(Vehicle, ReadsSpecsAndNamesTheFaultyItem) {
     EXPECT_EQ(tandem.length, 2.5);
 
     struct Bad {
-        const char* spec;
+        const char* axles;
         const char* said;
     };
     for (const Bad& bad : {Bad{"", "empty"}, Bad{"abc", "item 1 'abc'"}, Bad{"100@0,x@1", "item 2 'x@1'"},
@@ -33,11 +33,11 @@ TEST(Vehicle, ReadsSpecsAndNamesTheFaultyItem) {
                            Bad{"100@1", "its offset must be 0"}, Bad{"nan", "item 1"}, Bad{"inf@0", "item 1"},
                            Bad{"100@0,100@1e999", "item 2"}, Bad{"100@0;100@1", "item 1"}}) {
         try {
-            parseVehicle(bad.spec);
-            ADD_FAILURE() << "accepted: " << bad.spec;
+            parseVehicle(bad.axles);
+            ADD_FAILURE() << "accepted: " << bad.axles;
         } catch (const InputError& e) {
             EXPECT_NE(e.message.find("--vehicle"), std::string::npos) << e.message;
-            EXPECT_NE(e.message.find(bad.said), std::string::npos) << bad.spec << ": " << e.message;
+            EXPECT_NE(e.message.find(bad.said), std::string::npos) << bad.axles << ": " << e.message;
         }
     }
     std::string many = "1";
