@@ -39,6 +39,7 @@ namespace {
 const char* const kHelp =
     "Usage: karvo DATAFILE [--lines N] [--workdir DIR] [--verbose] [--pdf]\n"
     "       karvo capacity DATAFILE [--workdir DIR]   (karvo capacity --help)\n"
+    "       karvo sweep DATAFILE --vehicle AXLES [...]   (a vehicle across the arch; karvo sweep --help)\n"
     "       karvo check DATAFILE   (every value explained, the checks run, nothing written)\n"
     "       karvo new [--kind semicircle|segmental|elliptical|basket] FILE   (a commented starting file)\n"
     "\n"
