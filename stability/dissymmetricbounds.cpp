@@ -8,6 +8,18 @@
 // cross.  Each tracker of the bounds takes the largest (lower trackers) or the
 // smallest non-negative (upper trackers) crossing of one family of pairs.
 //
+// Two screens find the few pairs that can reach the extremes; both then run
+// those pairs, in the order of the loop over every pair, through the same
+// one-pair updates (stability/boundpairs.h), so that the trackers that make
+// the bounds end on the same pair as the full loop, with the same bits, ties
+// included: a tracker ends on the last pair of its extreme thrust, and every
+// pair of that thrust is listed.
+//
+// The sweeps (at the end of this file) look for the extremes of all trackers
+// together, with one walk over the lines of each family ordered by slope or
+// by value at no thrust.  Where they cannot decide, the windows take each
+// tracker apart:
+//
 // Two lines cross inside a window [lo, hi] exactly when their order at lo
 // and their order at hi differ, and beyond lo exactly when their order at lo
 // differs from the order of their slopes.  So, once a thrust t0 reached by
@@ -15,16 +27,11 @@
 // sorting the lines at the ends of a window and listing the inversions
 // between the two orders.  The window is widened by a proven bound of the
 // rounding of the thrusts num / det of the pairs, and the pairs of nearly
-// parallel lines (where that bound would not hold) are listed apart; the
-// listed pairs then go, in the order of the loop over every pair, through the
-// same one-pair updates (stability/boundpairs.h).  The trackers end on the
-// same pair as the full loop, with the same bits, ties included: a tracker
-// ends on the last pair of its extreme thrust, and every pair of that thrust
-// is listed.
+// parallel lines (where that bound would not hold) are listed apart.
 //
-// Where the screen cannot start (no thrust found to start from, an abscissa
-// at zero, a value that is not finite, more listed pairs than the lists
-// hold), the loop over every pair is used.
+// Where neither can start (no thrust found to start from, an abscissa at
+// zero, a value that is not finite, more listed pairs than the lists hold),
+// the loop over every pair is used.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -61,20 +68,50 @@ struct Family {
     bool usable = true;
 };
 
-void addLines(Family& f, int from, int to, std::uint8_t colour, const double* x, const double* d, const double* g) {
-    for (int p = from; p < to; ++p) {
-        const int i = f.count++;
-        const double s = d[p] / x[p];
-        const double c = g[p] / x[p];
-        if (!(std::fabs(x[p]) >= kSmallestAbscissa) || !std::isfinite(s) || !std::isfinite(c)) f.usable = false;
-        f.slope[i] = s;
-        f.intercept[i] = c;
-        f.position[i] = static_cast<std::int16_t>(p);
-        f.colour[i] = colour;
-        f.slopeMax = std::max(f.slopeMax, std::fabs(s));
-        f.interceptMax = std::max(f.interceptMax, std::fabs(c));
-        f.abscissaMin = std::min(f.abscissaMin, std::fabs(x[p]));
+// The lines of the end points of one kind on one side, computed once for
+// the two families they belong to.
+struct Group {
+    int from = 0;
+    int count = 0;
+    std::array<double, kMaxLines / 2> slope;
+    std::array<double, kMaxLines / 2> intercept;
+    double slopeMax = 0.0;
+    double interceptMax = 0.0;
+    double abscissaMin = 1e300;
+    bool usable = true;
+};
+
+void makeGroup(Group& g, int from, int to, const double* x, const double* d, const double* gm) {
+    g.from = from;
+    g.count = std::max(0, to - from);
+    for (int i = 0; i < g.count; ++i) {
+        g.slope[i] = d[from + i] / x[from + i];
+        g.intercept[i] = gm[from + i] / x[from + i];
     }
+    for (int i = 0; i < g.count; ++i) {
+        const double ax = std::fabs(x[from + i]);
+        if (!(ax >= kSmallestAbscissa) || !std::isfinite(g.slope[i]) || !std::isfinite(g.intercept[i])) {
+            g.usable = false;
+        }
+        g.slopeMax = std::max(g.slopeMax, std::fabs(g.slope[i]));
+        g.interceptMax = std::max(g.interceptMax, std::fabs(g.intercept[i]));
+        g.abscissaMin = std::min(g.abscissaMin, ax);
+    }
+}
+
+void addLines(Family& f, const Group& g, std::uint8_t colour) {
+    const int base = f.count;
+    for (int i = 0; i < g.count; ++i) {
+        f.slope[base + i] = g.slope[i];
+        f.intercept[base + i] = g.intercept[i];
+        f.position[base + i] = static_cast<std::int16_t>(g.from + i);
+        f.colour[base + i] = colour;
+    }
+    f.count += g.count;
+    f.slopeMax = std::max(f.slopeMax, g.slopeMax);
+    f.interceptMax = std::max(f.interceptMax, g.interceptMax);
+    f.abscissaMin = std::min(f.abscissaMin, g.abscissaMin);
+    f.usable = f.usable && g.usable;
 }
 
 // The rounding bounds of one family.  Slopes closer than `sigma` make a pair
@@ -449,35 +486,11 @@ struct Screen {
     }
 };
 
-}  // namespace
-
-DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int leftJointCount, double z,
-                                              bool* screened) {
-    if (screened != nullptr) *screened = false;
-    const int nt = d.positions;
+// The bounds from the windows of every tracker (the fallback of the sweeps).
+DissymmetricBounds boundsByWindows(const DissymmetricWork& d, int leftJointCount, double z, BoundsPath* path,
+                                   const Screen& screen, Family (&across)[2], Family (&side)[2]) {
     const int crown = leftJointCount - 1;
-    std::array<double, kCombinedPositions> di;
-    std::array<double, kCombinedPositions> de;
-    heightsAbove(d, z, di, de);
-    const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
-    const Screen screen{pd, crown, nt};
     using Kind = Screen::Kind;
-
-    // The four families: intrados across the crown (lower tracker 1),
-    // extrados across (upper tracker 1), intrados with extrados on the left
-    // and on the right (trackers 2 and 3).
-    Family across[2], side[2];
-    addLines(across[0], 0, crown, 0, d.xi.data(), di.data(), d.gi.data());
-    addLines(across[0], crown + 1, nt, 1, d.xi.data(), di.data(), d.gi.data());
-    addLines(across[1], 0, crown, 0, d.xe.data(), de.data(), d.ge.data());
-    addLines(across[1], crown + 1, nt, 1, d.xe.data(), de.data(), d.ge.data());
-    addLines(side[0], 0, crown, 0, d.xi.data(), di.data(), d.gi.data());
-    addLines(side[0], 0, crown, 1, d.xe.data(), de.data(), d.ge.data());
-    addLines(side[1], crown + 1, nt, 0, d.xi.data(), di.data(), d.gi.data());
-    addLines(side[1], crown + 1, nt, 1, d.xe.data(), de.data(), d.ge.data());
-    bool usable = crown >= 1 && crown < nt;
-    for (const Family* f : {&across[0], &across[1], &side[0], &side[1]}) usable = usable && f->usable;
-    if (!usable) return dissymmetricBoundsReference(d, leftJointCount, z);
 
     const Margins mAcrossI(across[0]), mAcrossE(across[1]);
     const Margins mSide[2] = {Margins(side[0]), Margins(side[1])};
@@ -667,8 +680,383 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
         hints.pairs[k] = {static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner >> 10),
                            static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner & 1023)};
     }
-    if (screened != nullptr) *screened = true;
+    if (path != nullptr) *path = BoundsPath::windows;
     return combineTrackers(lower, upper, crown);
+}
+
+
+// The sweeps.  HMIN is the largest candidate of the three lower trackers
+// together, HMAX the smallest of the three upper ones: a tracker whose own
+// extreme does not reach the bound takes no part in it.  Once some pair gives
+// a lower candidate T > 0, the only pairs that matter on the lower side are
+// those whose computed thrust may be >= T, whatever their tracker; once some
+// pair gives an upper candidate W, on the upper side those whose computed
+// thrust may lie in [0, W].  Both sets are found by one walk over the lines
+// of each family:
+//
+// - two lines of slopes s_i < s_j cross beyond h exactly when line i is above
+//   line j at h.  Walking the lines by increasing slope, the pairs crossing
+//   beyond h are those where a line meets an earlier line of the other colour
+//   above it at h;
+// - two lines with u_i(0) < u_j(0) (the values at no thrust, G / x, which do
+//   not depend on the crown height) cross in [0, h] exactly when line i is
+//   above line j at h: the same walk by increasing value at 0.
+//
+// A pair of lines whose slopes, or values at 0, lie within their rounding of
+// each other may be out of order in the walk: those are listed apart, by the
+// neighbours within that distance in the orders.  A same-side pair is a lower
+// or an upper candidate by the sign of its determinant x_in x_ex (s_in -
+// s_ex): on the left (both abscissas negative) a lower one has the intrados
+// line of the smaller slope, on the right of the larger.  Pairs of slopes at
+// least sigma apart have that sign right and a computed thrust within alpha +
+// beta |H| of their exact crossing (Margins); the others are among the nearly
+// parallel pairs.  The listed pairs then go through the one-pair updates in
+// pair order, each tracker from its start, as in the windows.
+//
+// A walk that meets more crossings than it lists gives, from the earlier line
+// highest above each line that met one, a better candidate: the walks start
+// again from it (a Newton step on the envelope of the lines).  When no
+// candidate can be found, or the lists stay full, the windows decide.
+
+constexpr int kReportersListed = 16;  // lines of one walk whose crossings are listed
+constexpr int kSweepAttempts = 8;
+constexpr double kNoCandidate = 1e300;
+
+struct SweepMargins {
+    double alpha = 0.0;
+    double beta = 0.0;
+    double band = 0.0;   // slope difference of the nearly parallel pairs
+    double kappa = 0.0;  // difference of the values at 0 of the pairs listed apart for the upper walk
+    double slopeMax = 0.0;
+    double interceptMax = 0.0;
+
+    explicit SweepMargins(const Family& f) : slopeMax(f.slopeMax), interceptMax(f.interceptMax) {
+        const Margins m(f);
+        alpha = m.alpha;
+        beta = m.beta;
+        band = m.band;
+        // A pair of computed thrust >= 0 crosses exactly at or above -alpha /
+        // (1 - beta); two lines crossing in [-that, 0] have values at 0 at
+        // most that times their slope difference apart.  The sort keys give
+        // up the low 9 bits of the values (4096 units of roundoff cover them
+        // with the rounding of G / x).
+        const double below = 2 * alpha / (1 - beta);
+        kappa = 2 * below * slopeMax + 4096 * kUnit * interceptMax;
+    }
+    // Bound of the error of a computed line value c + h s.
+    double tau(double h) const { return 8 * kUnit * (interceptMax + std::fabs(h) * slopeMax); }
+    // The lowest exact crossing of a pair whose computed thrust is >= t.
+    double lowerStart(double t) const {
+        const double e = t - alpha;
+        const double need = e >= 0 ? e / (1 + beta) : e / (1 - beta);
+        return need - (8 * kUnit * (std::fabs(need) + std::fabs(t) + alpha) + alpha / 16);
+    }
+    // The highest exact crossing of a pair whose computed thrust is <= t (t >= 0).
+    double upperEnd(double t) const {
+        const double need = (t + alpha) / (1 - beta);
+        return need + 8 * kUnit * (need + t + alpha) + alpha / 16;
+    }
+};
+
+// Where the pairs of a family go: across the crown colour 0 is the left
+// line and the family feeds one tracker (lists[0] for the intrados, lists[1]
+// for the extrados); on one side colour 0 is the intrados line of position
+// p, colour 1 the extrados line of position q, p < q a pair of trackers 2
+// (lists 2 and 3), p > q of trackers 3 (lists 4 and 5).
+struct SweepFamily {
+    const Family* f = nullptr;
+    bool across = true;
+    int acrossList = 0;
+
+    // The tracker and the pair (a, b) of lines i, j; false for two points of
+    // one position.
+    bool pairOf(int i, int j, bool lowerSide, int& k, int& a, int& b) const {
+        if (f->colour[i] == 1) std::swap(i, j);
+        const int p = f->position[i], q = f->position[j];
+        if (across) {
+            k = acrossList;
+            a = p;
+            b = q;
+            return true;
+        }
+        if (p == q) return false;
+        k = (p < q ? 2 : 4) + (lowerSide ? 0 : 1);
+        a = std::min(p, q);
+        b = std::max(p, q);
+        return true;
+    }
+    void list(int i, int j, bool toLower, bool toUpper, PairList* lists) const {
+        int k, a, b;
+        if (across) {
+            if (pairOf(i, j, true, k, a, b)) lists[k].add(a, b);
+            return;
+        }
+        if (toLower && pairOf(i, j, true, k, a, b)) lists[k].add(a, b);
+        if (toUpper && pairOf(i, j, false, k, a, b)) lists[k].add(a, b);
+    }
+};
+
+// The walk: lines in `order`, values v; a line j of colour `reporter` (-1:
+// any) that meets an earlier line of the other colour with a value >= v_j -
+// slack lists those pairs (the first kReportersListed such lines) and offers
+// the pair with the highest earlier line as a candidate.  Returns false when
+// it could not list every such pair.
+template <typename Candidate>
+bool walk(const SweepFamily& sf, const std::array<std::int16_t, kMaxLines>& order,
+          const std::array<double, kMaxLines>& v, double slack, int reporter, bool lowerSide, PairList* lists,
+          Candidate candidate) {
+    const Family& f = *sf.f;
+    std::array<double, 2> best{-HUGE_VAL, -HUGE_VAL};
+    std::array<int, 2> bestLine{0, 0};
+    std::array<int, kReportersListed> reported;  // places in the order of the lines that met a crossing
+    int reporters = 0;
+    for (int k = 0; k < f.count; ++k) {
+        const int j = order[k];
+        const int cj = f.colour[j];
+        const double vj = v[j];
+        const int o = 1 - cj;
+        if (best[o] >= vj - slack && (reporter < 0 || cj == reporter)) {
+            candidate(bestLine[o], j);
+            if (reporters < kReportersListed) reported[reporters] = k;
+            ++reporters;
+        }
+        if (vj > best[cj]) {
+            best[cj] = vj;
+            bestLine[cj] = j;
+        }
+    }
+    if (reporters > kReportersListed) return false;
+    // The crossings of the lines that met some: every earlier line of the
+    // other colour high enough.
+    for (int r = 0; r < reporters; ++r) {
+        const int k = reported[r];
+        const int j = order[k];
+        const int o = 1 - f.colour[j];
+        const double threshold = v[j] - slack;
+        for (int m = 0; m < k; ++m) {
+            const int i = order[m];
+            if (f.colour[i] == o && v[i] >= threshold) sf.list(i, j, lowerSide, !lowerSide, lists);
+        }
+    }
+    return true;
+}
+
+// The pairs of lines of different colours whose keys lie within `width` of
+// each other in `order` (sorted by that key), to the lower and upper lists.
+void listNeighbours(const SweepFamily& sf, const std::array<std::int16_t, kMaxLines>& order, const double* key,
+                    double width, bool toLower, bool toUpper, PairList* lists) {
+    const Family& f = *sf.f;
+    for (int k = 0; k < f.count; ++k) {
+        const int i = order[k];
+        for (int m = k + 1; m < f.count; ++m) {
+            const int j = order[m];
+            if (key[j] - key[i] > width) break;
+            if (f.colour[i] != f.colour[j]) sf.list(i, j, toLower, toUpper, lists);
+        }
+    }
+}
+
+// Families: 0 intrados across (lower tracker 1), 1 extrados across (upper
+// tracker 1), 2 the left side, 3 the right side (trackers 2 and 3).
+bool boundsBySweeps(const Screen& screen, const Family (&across)[2], const Family (&side)[2], BoundsHints& hints,
+                    DissymmetricBounds& out) {
+    const Family* fams[4] = {&across[0], &across[1], &side[0], &side[1]};
+    SweepFamily sf[4];
+    for (int n = 0; n < 4; ++n) {
+        sf[n].f = fams[n];
+        sf[n].across = n < 2;
+        sf[n].acrossList = n;
+    }
+    const SweepMargins m[4] = {SweepMargins(across[0]), SweepMargins(across[1]), SweepMargins(side[0]),
+                               SweepMargins(side[1])};
+
+    // Orders by slope (every family: the lower walks and the nearly parallel
+    // pairs) and by value at 0 (the families of upper candidates).
+    std::array<std::array<std::int16_t, kMaxLines>, 4> bySlope;
+    std::array<std::array<std::int16_t, kMaxLines>, 4> byIntercept;
+    for (int n = 0; n < 4; ++n) sortLines(*fams[n], fams[n]->slope.data(), bySlope[n], hints, 21 + n);
+    for (int n = 1; n < 4; ++n) {
+        // The values at 0 do not depend on the crown height: the order of the
+        // last height is nearly always still sorted.
+        const int slot = 24 + n;
+        const double* key = fams[n]->intercept.data();
+        bool sorted = hints.orderCount[slot] == fams[n]->count;
+        const auto& remembered = hints.orders[slot];
+        for (int k = 1; sorted && k < fams[n]->count; ++k) sorted = key[remembered[k - 1]] <= key[remembered[k]];
+        if (sorted) {
+            std::copy(remembered.begin(), remembered.begin() + fams[n]->count, byIntercept[n].begin());
+        } else {
+            sortLines(*fams[n], key, byIntercept[n], hints, slot);
+        }
+    }
+
+    // Which colour meets the crossings it lists: across the crown either;
+    // on the left the extrados line (a lower pair has the intrados line of
+    // the smaller slope, earlier by slope; an upper pair the intrados line
+    // of the larger slope, below at 0), on the right the intrados line.
+    const int reporter[4] = {-1, -1, 1, 0};
+
+    PairList lists[6];
+    // The pairs listed whatever the thrusts: nearly parallel lines (lower
+    // and upper lists), lines of nearly equal values at 0 (upper lists).
+    listNeighbours(sf[0], bySlope[0], across[0].slope.data(), m[0].band, true, false, lists);
+    listNeighbours(sf[1], bySlope[1], across[1].slope.data(), m[1].band, false, true, lists);
+    for (int n = 2; n < 4; ++n) listNeighbours(sf[n], bySlope[n], fams[n]->slope.data(), m[n].band, true, true, lists);
+    for (int n = 1; n < 4; ++n) {
+        listNeighbours(sf[n], byIntercept[n], fams[n]->intercept.data(), m[n].kappa, false, true, lists);
+    }
+    for (const PairList& l : lists) {
+        if (l.overflow) return false;
+    }
+    std::array<int, 6> fixedCount;
+    for (int k = 0; k < 6; ++k) fixedCount[k] = lists[k].count;
+
+    // Candidates from the pairs remembered from the last height.
+    double lowerBest = 0.0;  // the largest lower candidate found (0: none)
+    double upperBest = kNoCandidate;
+    for (int k = 0; k < 6; ++k) {
+        StartPair start;
+        screen.offer(k, hints.pairs[k][0], hints.pairs[k][1], start);
+        if (start.a < 0) continue;
+        if (k % 2 == 0) lowerBest = std::max(lowerBest, start.h);
+        else upperBest = std::min(upperBest, start.h);
+    }
+    std::array<double, kMaxLines> values;
+
+    // Lower side: the pairs whose thrust may reach the window's start.
+    bool lowerDone = false;
+    {
+        double t = lowerBest;
+        for (int attempt = 0; attempt < kSweepAttempts && !lowerDone; ++attempt) {
+            bool complete = true;
+            for (int k : {0, 2, 4}) lists[k].count = fixedCount[k];
+            for (int k : {0, 2, 4}) lists[k].overflow = false;
+            for (int n : {0, 2, 3}) {
+                const Family& f = *fams[n];
+                const double lo = m[n].lowerStart(t);
+                for (int i = 0; i < f.count; ++i) values[i] = f.intercept[i] + lo * f.slope[i];
+                auto candidate = [&](int i, int j) {
+                    int k, a, b;
+                    double h;
+                    if (sf[n].pairOf(i, j, true, k, a, b) && screen.thrustOf(k, a, b, h)) {
+                        lowerBest = std::max(lowerBest, h);
+                    }
+                };
+                complete = walk(sf[n], bySlope[n], values, 2 * m[n].tau(lo), reporter[n], true, lists, candidate) &&
+                           complete;
+            }
+            for (int k : {0, 2, 4}) complete = complete && !lists[k].overflow;
+            if (complete && lowerBest > 0.0 && lowerBest >= t) {
+                lowerDone = true;
+            } else if (lowerBest > t) {
+                t = lowerBest;
+            } else {
+                break;
+            }
+        }
+    }
+    if (!lowerDone) return false;
+
+    // Upper side: the pairs whose thrust may lie in [0, the window's end].
+    // Without a candidate to start from, the window grows from the lower
+    // bound until some pair crosses inside it.
+    bool upperDone = false;
+    {
+        const bool guessed = !(upperBest < kNoCandidate);
+        double t = guessed ? 2 * lowerBest : upperBest;
+        for (int attempt = 0; attempt < kSweepAttempts && !upperDone; ++attempt) {
+            bool complete = true;
+            for (int k : {1, 3, 5}) lists[k].count = fixedCount[k];
+            for (int k : {1, 3, 5}) lists[k].overflow = false;
+            for (int n : {1, 2, 3}) {
+                const Family& f = *fams[n];
+                const double hi = m[n].upperEnd(t);
+                for (int i = 0; i < f.count; ++i) values[i] = f.intercept[i] + hi * f.slope[i];
+                auto candidate = [&](int i, int j) {
+                    int k, a, b;
+                    double h;
+                    if (sf[n].pairOf(i, j, false, k, a, b) && screen.thrustOf(k, a, b, h)) {
+                        upperBest = std::min(upperBest, h);
+                    }
+                };
+                complete = walk(sf[n], byIntercept[n], values, 2 * m[n].tau(hi), reporter[n], false, lists,
+                                candidate) &&
+                           complete;
+            }
+            for (int k : {1, 3, 5}) complete = complete && !lists[k].overflow;
+            if (complete && upperBest <= t) {
+                upperDone = true;
+            } else if (upperBest < t) {
+                t = upperBest;
+            } else if (complete && !(upperBest < kNoCandidate) && t < kDegenerateThrust) {
+                t = 64 * t + 1.0;  // no pair crosses in [0, t] yet
+            } else {
+                break;
+            }
+        }
+    }
+    if (!upperDone) return false;
+
+    // The listed pairs in loop order through the one-pair updates.
+    std::array<LowerTracker, 3> lower{};
+    std::array<UpperTracker, 3> upper{};
+    constexpr Screen::Kind kinds[6] = {Screen::Kind::lowerAcross, Screen::Kind::upperAcross, Screen::Kind::lower2,
+                                       Screen::Kind::upper2,      Screen::Kind::lower3,      Screen::Kind::upper3};
+    for (int k = 0; k < 6; ++k) {
+        const int winner =
+            screen.run(kinds[k], lists[k], k % 2 == 0 ? &lower[k / 2] : nullptr, k % 2 == 1 ? &upper[k / 2] : nullptr);
+        hints.pairs[k] = {static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner >> 10),
+                          static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner & 1023)};
+    }
+    out = combineTrackers(lower, upper, screen.crown);
+    return true;
+}
+
+}  // namespace
+
+DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int leftJointCount, double z,
+                                              BoundsPath* path, bool sweeps) {
+    if (path != nullptr) *path = BoundsPath::everyPair;
+    const int nt = d.positions;
+    const int crown = leftJointCount - 1;
+    std::array<double, kCombinedPositions> di;
+    std::array<double, kCombinedPositions> de;
+    heightsAbove(d, z, di, de);
+    const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
+    const Screen screen{pd, crown, nt};
+
+    // The four families: intrados across the crown (lower tracker 1),
+    // extrados across (upper tracker 1), intrados with extrados on the left
+    // and on the right (trackers 2 and 3).
+    Group leftI, leftE, rightI, rightE;
+    makeGroup(leftI, 0, crown, d.xi.data(), di.data(), d.gi.data());
+    makeGroup(leftE, 0, crown, d.xe.data(), de.data(), d.ge.data());
+    makeGroup(rightI, crown + 1, nt, d.xi.data(), di.data(), d.gi.data());
+    makeGroup(rightE, crown + 1, nt, d.xe.data(), de.data(), d.ge.data());
+    Family across[2], side[2];
+    addLines(across[0], leftI, 0);
+    addLines(across[0], rightI, 1);
+    addLines(across[1], leftE, 0);
+    addLines(across[1], rightE, 1);
+    addLines(side[0], leftI, 0);
+    addLines(side[0], leftE, 1);
+    addLines(side[1], rightI, 0);
+    addLines(side[1], rightE, 1);
+    bool usable = crown >= 1 && crown < nt;
+    for (const Family* f : {&across[0], &across[1], &side[0], &side[1]}) usable = usable && f->usable;
+    if (!usable) return dissymmetricBoundsReference(d, leftJointCount, z);
+
+    // The sweeps read a same-side pair's kind from its slopes, which needs
+    // every abscissa of a side to have that side's sign.
+    bool signs = true;
+    for (int p = 0; p < crown; ++p) signs = signs && d.xi[p] < 0 && d.xe[p] < 0;
+    for (int p = crown + 1; p < nt; ++p) signs = signs && d.xi[p] > 0 && d.xe[p] > 0;
+    DissymmetricBounds result;
+    if (sweeps && signs && boundsBySweeps(screen, across, side, d.boundsHints, result)) {
+        if (path != nullptr) *path = BoundsPath::sweeps;
+        return result;
+    }
+    return boundsByWindows(d, leftJointCount, z, path, screen, across, side);
 }
 
 }  // namespace karvo
