@@ -9,18 +9,61 @@ namespace karvo {
 
 namespace {
 
+// Bytes a writer gathers, and a reader reads ahead, at a time.
+constexpr std::size_t kBufferSize = 1 << 16;
+
+void writeBuffer(BinaryWriter& file) {
+    if (file.buffer.empty()) return;
+    const bool ok = file.handle != nullptr &&
+                    std::fwrite(file.buffer.data(), 1, file.buffer.size(), file.handle) == file.buffer.size();
+    file.buffer.clear();
+    if (!ok) failInput("cannot write the file " + file.name);
+}
+
 void writeBytes(BinaryWriter& file, const unsigned char* bytes, std::size_t count) {
     if (file.checkOnly) return;
-    if (file.handle == nullptr || std::fwrite(bytes, 1, count, file.handle) != count) {
-        failInput("cannot write the file " + file.name);
-    }
+    if (file.handle == nullptr) failInput("cannot write the file " + file.name);
+    file.buffer.insert(file.buffer.end(), bytes, bytes + count);
+    if (file.buffer.size() >= kBufferSize) writeBuffer(file);
+}
+
+// The next piece of the file into the buffer; false at the end of the file.
+bool readAhead(BinaryReader& file) {
+    if (file.handle == nullptr) return false;
+    file.dataOffset += static_cast<long>(file.size);
+    file.buffer.resize(kBufferSize);
+    file.size = std::fread(file.buffer.data(), 1, kBufferSize, file.handle);
+    file.data = file.buffer.data();
+    file.position = 0;
+    return file.size > 0;
 }
 
 void readBytes(BinaryReader& file, unsigned char* bytes, std::size_t count) {
-    if (file.handle == nullptr) failInput("the file " + file.name + " is not open");
-    if (std::fread(bytes, 1, count, file.handle) != count) {
-        failInput("the file " + file.name + " is shorter than its layout (end of file reached)");
+    if (file.position + count <= file.size) {
+        std::memcpy(bytes, file.data + file.position, count);
+        file.position += count;
+        return;
     }
+    if (!file.open) failInput("the file " + file.name + " is not open");
+    while (count > 0) {
+        if (file.position == file.size && !readAhead(file)) {
+            failInput("the file " + file.name + " is shorter than its layout (end of file reached)");
+        }
+        const std::size_t part = std::min(count, file.size - file.position);
+        std::memcpy(bytes, file.data + file.position, part);
+        file.position += part;
+        bytes += part;
+        count -= part;
+    }
+}
+
+void resetReader(BinaryReader& file, const std::string& name) {
+    closeBinaryFile(file);
+    file.name = name;
+    file.data = nullptr;
+    file.size = 0;
+    file.position = 0;
+    file.dataOffset = 0;
 }
 
 }  // namespace
@@ -28,28 +71,40 @@ void readBytes(BinaryReader& file, unsigned char* bytes, std::size_t count) {
 void createBinaryFile(BinaryWriter& file, const std::string& name) {
     closeBinaryFile(file);
     file.name = name;
+    file.buffer.clear();
+    file.buffer.reserve(kBufferSize);
     file.handle = std::fopen(name.c_str(), "wb");
     if (file.handle == nullptr) failInput("cannot create the file " + name);
+    // The writer gathers its own pieces: each goes to the file as it is written.
+    std::setvbuf(file.handle, nullptr, _IONBF, 0);
 }
 
 void openBinaryFile(BinaryReader& file, const std::string& name) {
-    closeBinaryFile(file);
-    file.name = name;
+    resetReader(file, name);
     file.handle = std::fopen(name.c_str(), "rb");
     if (file.handle == nullptr) failInput("cannot open the file " + name + " (it must have been written by the previous program)");
+    file.open = true;
 }
 
 void openBinaryMemory(BinaryReader& file, const void* data, std::size_t size, const std::string& name) {
-    closeBinaryFile(file);
-    file.name = name;
-    // fmemopen only reads through the pointer in mode "rb".
-    file.handle = fmemopen(const_cast<void*>(data), size, "rb");
-    if (file.handle == nullptr) failInput("cannot read the bytes of " + name + " from memory");
+    resetReader(file, name);
+    file.data = static_cast<const unsigned char*>(data);
+    file.size = size;
+    file.open = true;
 }
+
+void flushBinaryFile(BinaryWriter& file) { writeBuffer(file); }
 
 bool closeBinaryFile(BinaryWriter& file) {
     bool ok = true;
-    if (file.handle != nullptr && std::fclose(file.handle) != 0) ok = false;
+    if (file.handle != nullptr) {
+        if (!file.buffer.empty() &&
+            std::fwrite(file.buffer.data(), 1, file.buffer.size(), file.handle) != file.buffer.size()) {
+            ok = false;
+        }
+        if (std::fclose(file.handle) != 0) ok = false;
+    }
+    file.buffer.clear();
     file.handle = nullptr;
     return ok;
 }
@@ -57,6 +112,10 @@ bool closeBinaryFile(BinaryWriter& file) {
 void closeBinaryFile(BinaryReader& file) {
     if (file.handle != nullptr) std::fclose(file.handle);
     file.handle = nullptr;
+    file.open = false;
+    file.data = nullptr;
+    file.size = 0;
+    file.position = 0;
 }
 
 void putInt16(BinaryWriter& file, std::int16_t value) {
@@ -95,7 +154,7 @@ double getReal(BinaryReader& file) {
     double value;
     std::memcpy(&value, &u, 8);
     if (!std::isfinite(value)) {
-        const long at = std::ftell(file.handle) - 8;
+        const long at = binaryFilePosition(file) - 8;
         failInput("the file " + file.name + " holds a value that is not a finite number at byte " +
                   std::to_string(at) + " (a damaged file, or one not written by this suite)");
     }
@@ -107,7 +166,9 @@ void getText(BinaryReader& file, char* out, std::size_t width) {
 }
 
 long binaryFileSize(BinaryReader& file) {
-    if (file.handle == nullptr) return -1;
+    if (!file.open) return -1;
+    if (file.handle == nullptr) return static_cast<long>(file.size);
+    // The stream stands after the piece read ahead; it is put back there.
     const long here = std::ftell(file.handle);
     if (here < 0 || std::fseek(file.handle, 0, SEEK_END) != 0) return -1;
     const long size = std::ftell(file.handle);
@@ -115,15 +176,38 @@ long binaryFileSize(BinaryReader& file) {
     return size;
 }
 
+long binaryFilePosition(const BinaryReader& file) { return file.dataOffset + static_cast<long>(file.position); }
+
+void seekBinaryFile(BinaryReader& file, long offset) {
+    if (file.open && offset >= file.dataOffset && offset <= file.dataOffset + static_cast<long>(file.size)) {
+        file.position = static_cast<std::size_t>(offset - file.dataOffset);
+        return;
+    }
+    if (file.handle == nullptr || offset < 0 || std::fseek(file.handle, offset, SEEK_SET) != 0) {
+        failInput("the file " + file.name + " cannot be read from byte " + std::to_string(offset));
+    }
+    file.dataOffset = offset;
+    file.size = 0;
+    file.position = 0;
+}
+
 void rewindBinaryFile(BinaryReader& file) {
-    if (file.handle == nullptr || std::fseek(file.handle, 0, SEEK_SET) != 0) {
+    if (!file.open) failInput("the file " + file.name + " cannot be read again from its start");
+    if (file.handle == nullptr) {
+        file.position = 0;
+        return;
+    }
+    if (std::fseek(file.handle, 0, SEEK_SET) != 0) {
         failInput("the file " + file.name + " cannot be read again from its start");
     }
+    file.dataOffset = 0;
+    file.size = 0;
+    file.position = 0;
 }
 
 void expectEndOfFile(BinaryReader& file, const std::string& expected) {
-    if (file.handle == nullptr) return;
-    if (std::fgetc(file.handle) != EOF) {
+    if (!file.open) return;
+    if (file.position < file.size || (file.handle != nullptr && std::fgetc(file.handle) != EOF)) {
         const long size = binaryFileSize(file);
         failInput("the file " + file.name + " is longer than expected (" + std::to_string(size) +
                   " bytes; " + expected + "): it was not written by this run");

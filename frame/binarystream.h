@@ -2,12 +2,18 @@
 // complement integers, 64-bit IEEE reals and fixed-width blank-padded text,
 // with no record marks.  A short read ends the run with an input error that
 // names the file.
+//
+// Both ends go through a buffer of their own: a writer gathers its bytes and
+// writes them in large pieces (a write that fails ends the run with an input
+// error naming the file; the last piece goes at the close), a reader reads
+// the file ahead in large pieces and takes its values from memory.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace karvo {
 
@@ -20,11 +26,20 @@ struct BinaryWriter {
     bool checkOnly = false;
     long realCount = 0;
     long firstNonFinite = 0;
+    std::vector<unsigned char> buffer;  // bytes not yet written to the file
 };
 
 struct BinaryReader {
     std::FILE* handle = nullptr;
     std::string name;
+    bool open = false;
+    // The bytes at hand: a piece of the file read ahead (in `buffer`), or the
+    // whole data of a reader in memory.  data[0] is byte `dataOffset` of the file.
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t position = 0;
+    long dataOffset = 0;
+    std::vector<unsigned char> buffer;
 };
 
 // Creates (or empties) the file for writing.  Fails with an input error when it cannot.
@@ -35,7 +50,11 @@ void openBinaryFile(BinaryReader& file, const std::string& name);
 // fuzz targets and the tests: the same readers, no disk).  The bytes must
 // outlive the reader.
 void openBinaryMemory(BinaryReader& file, const void* data, std::size_t size, const std::string& name);
-// Closes a written file; false when the close failed (data not all on disk).
+// Writes the bytes gathered so far to the file; a write that fails is an
+// input error naming the file.
+void flushBinaryFile(BinaryWriter& file);
+// Closes a written file after its last bytes; false when they could not all
+// be written or the close failed (data not all on disk).
 bool closeBinaryFile(BinaryWriter& file);
 void closeBinaryFile(BinaryReader& file);
 
@@ -63,8 +82,12 @@ long firstNonFiniteReal(Write&& write) {
 
 // Size of an open file in bytes (-1 when it cannot be told).
 long binaryFileSize(BinaryReader& file);
+// Offset of the next byte to be read.
+long binaryFilePosition(const BinaryReader& file);
 // Back to the first byte of an open file.
 void rewindBinaryFile(BinaryReader& file);
+// To byte `offset` of an open file (an offset that binaryFilePosition gave).
+void seekBinaryFile(BinaryReader& file, long offset);
 // Fails with an input error when bytes are left after what was read:
 // `expected` says what the file should have held.
 void expectEndOfFile(BinaryReader& file, const std::string& expected);

@@ -1,8 +1,12 @@
 #include "frame/layout.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -155,109 +159,6 @@ struct Parser {
     }
 };
 
-// Line being built: characters and the current column position (0-based).
-struct LineBuilder {
-    std::string line;
-    std::size_t position = 0;
-    std::string out;
-    bool stopped = false;
-    bool leaveOpen = false;
-
-    void put(std::string_view text) {
-        if (line.size() < position) line.append(position - line.size(), ' ');
-        for (char ch : text) {
-            if (position < line.size()) {
-                line[position] = ch;
-            } else {
-                line.push_back(ch);
-            }
-            ++position;
-        }
-    }
-    void endLine() {
-        out += line;
-        out += "\r\n";
-        line.clear();
-        position = 0;
-    }
-};
-
-struct Runner {
-    const LayoutValue* values;
-    std::size_t count;
-    std::size_t next = 0;
-    LineBuilder lb;
-    std::string_view layout;
-
-    // Returns false when output has to stop (no value left for a field).
-    bool run(const std::vector<Item>& items) {
-        for (const Item& item : items) {
-            if (!runItem(item)) return false;
-        }
-        return true;
-    }
-
-    const LayoutValue* take() {
-        if (next >= count) return nullptr;
-        return &values[next++];
-    }
-
-    bool runItem(const Item& item) {
-        switch (item.kind) {
-        case ItemKind::Literal:
-            lb.put(item.literal);
-            return true;
-        case ItemKind::Tab: {
-            std::size_t col = item.width > 0 ? static_cast<std::size_t>(item.width - 1) : 0;
-            lb.position = col;
-            if (lb.line.size() < col) lb.line.append(col - lb.line.size(), ' ');
-            return true;
-        }
-        case ItemKind::Blanks:
-            lb.put(std::string(static_cast<std::size_t>(item.width), ' '));
-            return true;
-        case ItemKind::Slash:
-            for (int r = 0; r < item.repeat; ++r) lb.endLine();
-            return true;
-        case ItemKind::Dollar:
-            lb.leaveOpen = true;
-            return true;
-        case ItemKind::Group:
-            for (int r = 0; r < item.repeat; ++r) {
-                if (!run(item.children)) return false;
-            }
-            return true;
-        default:
-            break;
-        }
-        for (int r = 0; r < item.repeat; ++r) {
-            const LayoutValue* v = take();
-            if (v == nullptr) return false;
-            lb.put(field(item, *v));
-        }
-        return true;
-    }
-
-    std::string field(const Item& item, const LayoutValue& v) {
-        switch (item.kind) {
-        case ItemKind::Integer:
-            if (v.kind != LayoutValue::Kind::Integer) throw std::logic_error("integer field given another value: " + std::string(layout));
-            return formatInteger(v.integer, item.width, item.second < 0 ? 1 : item.second);
-        case ItemKind::Fixed:
-            if (v.kind != LayoutValue::Kind::Real) throw std::logic_error("real field given another value: " + std::string(layout));
-            return formatFixed(v.real, item.width, item.second);
-        case ItemKind::Exponent:
-            if (v.kind != LayoutValue::Kind::Real) throw std::logic_error("real field given another value: " + std::string(layout));
-            return formatExponent(v.real, item.width, item.second, item.letter);
-        case ItemKind::Text:
-            if (v.kind != LayoutValue::Kind::Text) throw std::logic_error("text field given another value: " + std::string(layout));
-            return formatText(v.text, item.width > 0 ? item.width : static_cast<int>(v.text.size()));
-        default:
-            return {};
-        }
-    }
-};
-
 bool hasValueField(const std::vector<Item>& items) {
     for (const Item& item : items) {
         switch (item.kind) {
@@ -276,82 +177,139 @@ bool hasValueField(const std::vector<Item>& items) {
     return false;
 }
 
-const std::vector<Item>& parsed(std::string_view layout) {
-    // Layouts are literals of the program: parsing each once and keeping the
-    // result saves parsing the same line layout for every row of a table.
-    // One cache per thread: writers on several threads never share it, and
-    // the items returned stay valid for as long as the thread runs.
-    thread_local std::unordered_map<std::string, std::vector<Item>> cache;
-    auto found = cache.find(std::string(layout));
-    if (found != cache.end()) return found->second;
+// A layout once parsed: its items, and where it starts again when values are
+// left at its end (its last top-level group, or its beginning).
+struct ParsedLayout {
+    std::vector<Item> items;
+    bool hasValues = false;
+    std::size_t restart = 0;
+};
+
+ParsedLayout parseLayout(std::string_view layout) {
+    ParsedLayout parsed;
     Parser p{layout};
-    std::vector<Item> items = p.parseList(false);
-    return cache.emplace(std::string(layout), std::move(items)).first->second;
+    parsed.items = p.parseList(false);
+    parsed.hasValues = hasValueField(parsed.items);
+    for (std::size_t i = 0; i < parsed.items.size(); ++i) {
+        if (parsed.items[i].kind == ItemKind::Group) parsed.restart = i;
+    }
+    return parsed;
 }
 
-}  // namespace
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
-std::string formatInteger(long long value, int width, int minDigits) {
+// The layouts met on one thread.  Layouts are literals of the program, met
+// again for every row of a table: each is parsed once.  A small table keyed
+// by where the text lies answers most look-ups with one comparison of the
+// text; the map keyed by the text itself answers the rest (layouts built at
+// run time, texts met at another address).  One cache per thread: writers on
+// several threads never share it, and the parsed layouts stay valid for as
+// long as the thread runs.
+struct LayoutCache {
+    struct Recent {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        const std::string* text = nullptr;
+        const ParsedLayout* parsed = nullptr;
+    };
+    static constexpr std::size_t kRecentSlots = 256;
+    std::array<Recent, kRecentSlots> recent{};
+    std::unordered_map<std::string, std::unique_ptr<ParsedLayout>, TextHash, std::equal_to<>> byText;
+
+    const ParsedLayout& find(std::string_view layout) {
+        const auto address = reinterpret_cast<std::uintptr_t>(layout.data());
+        Recent& slot = recent[(address >> 3 ^ layout.size()) % kRecentSlots];
+        if (slot.data == layout.data() && slot.size == layout.size() &&
+            std::memcmp(slot.text->data(), layout.data(), layout.size()) == 0) {
+            return *slot.parsed;
+        }
+        auto found = byText.find(layout);
+        if (found == byText.end()) {
+            found = byText.emplace(std::string(layout), std::make_unique<ParsedLayout>(parseLayout(layout))).first;
+        }
+        slot = Recent{layout.data(), layout.size(), &found->first, found->second.get()};
+        return *found->second;
+    }
+};
+
+const ParsedLayout& parsed(std::string_view layout) {
+    thread_local LayoutCache cache;
+    return cache.find(layout);
+}
+
+// --- fields, written into a character buffer --------------------------------
+//
+// Each returns the length of the text written at `out`, or -1 when the value
+// does not fit its width (the field is then asterisks).  `out` holds at least
+// kFieldBuffer characters.
+
+constexpr std::size_t kFieldBuffer = 704;
+
+int integerText(long long value, int minDigits, char* out) {
     unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                              : static_cast<unsigned long long>(value);
-    std::string digits = std::to_string(magnitude);
-    if (minDigits == 0 && value == 0) digits.clear();
-    if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
-    if (value < 0) digits.insert(0, 1, '-');
-    if (static_cast<int>(digits.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
-    return std::string(static_cast<std::size_t>(width) - digits.size(), ' ') + digits;
+    char digits[24];
+    int n = 0;
+    if (!(minDigits == 0 && value == 0)) {
+        auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
+        n = static_cast<int>(result.ptr - digits);
+    }
+    int length = 0;
+    if (value < 0) out[length++] = '-';
+    if (minDigits > n) {
+        // A field of more digits than the buffer holds cannot be filled.
+        if (minDigits > static_cast<int>(kFieldBuffer) - 2) return -1;
+        std::memset(out + length, '0', static_cast<std::size_t>(minDigits - n));
+        length += minDigits - n;
+    }
+    std::memcpy(out + length, digits, static_cast<std::size_t>(n));
+    return length + n;
 }
 
-namespace {
-
-std::string asterisks(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
-
-std::string rightAligned(const char* text, std::size_t length, int width) {
-    if (static_cast<int>(length) > width) return asterisks(width);
-    std::string out(static_cast<std::size_t>(width) - length, ' ');
-    out.append(text, length);
-    return out;
-}
-
-}  // namespace
-
-std::string formatFixed(double value, int width, int decimals) {
-    if (!std::isfinite(value)) return asterisks(width);
+// Fixed point: the digits are those of the exact binary value rounded to
+// nearest (the same as printf's), after a sign slot.  Returns the text's
+// first character through `first`.
+int fixedText(double value, int decimals, char* buf, const char*& first) {
+    if (!std::isfinite(value)) return -1;
     const double magnitude = std::fabs(value);
-    if (magnitude >= 1e300) return asterisks(width);
-    // The digits are those of the exact binary value rounded to nearest (the
-    // same as printf's), written after a sign slot.
-    char buf[640];
-    char* first = buf + 1;
-    auto result = std::to_chars(first, buf + sizeof buf - 1, magnitude, std::chars_format::fixed, decimals);
+    if (magnitude >= 1e300 || decimals < 0 || decimals > 330) return -1;
+    char* start = buf + 1;
+    auto result = std::to_chars(start, buf + kFieldBuffer - 1, magnitude, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) return -1;
     char* last = result.ptr;
     if (decimals == 0) *last++ = '.';  // F7.0 of 120.0 is "120."
     // No zero before the point of a value below 1.
-    if (last - first >= 2 && first[0] == '0' && first[1] == '.') ++first;
+    if (last - start >= 2 && start[0] == '0' && start[1] == '.') ++start;
     // The sign is that of the value, not of its bits: a zero (either sign)
     // prints unsigned, a negative value that rounds to zero keeps its minus.
-    if (value < 0.0) *--first = '-';
-    return rightAligned(first, static_cast<std::size_t>(last - first), width);
+    if (value < 0.0) *--start = '-';
+    first = start;
+    return static_cast<int>(last - start);
 }
 
-std::string formatExponent(double value, int width, int digits, char letter) {
-    if (!std::isfinite(value) || digits <= 0 || digits > 60) return asterisks(width);
-    char text[96];
-    std::size_t n = 0;
+int exponentText(double value, int digits, char letter, char* text) {
+    if (!std::isfinite(value) || digits <= 0 || digits > 60) return -1;
+    int n = 0;
     if (value < 0.0) text[n++] = '-';  // -0.0 is not negative
     text[n++] = '.';
     int exponent = 0;
     const double magnitude = std::fabs(value);
     if (magnitude == 0.0) {
-        for (int i = 0; i < digits; ++i) text[n++] = '0';
+        std::memset(text + n, '0', static_cast<std::size_t>(digits));
+        n += digits;
     } else {
         // d.ddde+x rounded to nearest on the exact value gives the digits;
         // the exponent is one higher for the .dddd form.
         char buf[96];
         auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, digits - 1);
         const char* p = buf;
-        for (; p < result.ptr && *p != 'e'; ++p) {
-            if (*p != '.') text[n++] = *p;
+        text[n++] = *p++;
+        if (*p == '.') {
+            ++p;
+            for (; *p != 'e'; ++p) text[n++] = *p;
         }
         ++p;  // 'e'
         const bool negative = *p == '-';
@@ -374,9 +332,229 @@ std::string formatExponent(double value, int width, int digits, char letter) {
         text[n++] = static_cast<char>('0' + absExp / 10 % 10);
         text[n++] = static_cast<char>('0' + absExp % 10);
     } else {
-        return asterisks(width);
+        return -1;
     }
-    return rightAligned(text, n, width);
+    return n;
+}
+
+std::string rightAligned(const char* text, int length, int width) {
+    if (length < 0 || length > width) return std::string(static_cast<std::size_t>(width), '*');
+    std::string out(static_cast<std::size_t>(width - length), ' ');
+    out.append(text, static_cast<std::size_t>(length));
+    return out;
+}
+
+// Line being built: its characters and the column of the next one (from 0).
+// Finished lines go to `out`, less the first `skip` bytes: the part of a line
+// left open by an earlier layout that is already in the file.
+struct LineBuilder {
+    std::string& line;
+    std::string& out;
+    std::size_t position = 0;
+    std::size_t skip = 0;
+    bool leaveOpen = false;
+
+    void emit(const char* text, std::size_t n) {
+        if (skip > 0) {
+            const std::size_t dropped = skip < n ? skip : n;
+            text += dropped;
+            n -= dropped;
+            skip -= dropped;
+        }
+        out.append(text, n);
+    }
+    void put(const char* text, std::size_t n) {
+        if (position == line.size()) {
+            line.append(text, n);
+        } else {
+            if (line.size() < position) line.append(position - line.size(), ' ');
+            const std::size_t over = std::min(n, line.size() - position);
+            std::memcpy(line.data() + position, text, over);
+            if (over < n) line.append(text + over, n - over);
+        }
+        position += n;
+    }
+    void repeat(char ch, std::size_t n) {
+        if (position == line.size()) {
+            line.append(n, ch);
+        } else {
+            if (line.size() < position) line.append(position - line.size(), ' ');
+            const std::size_t over = std::min(n, line.size() - position);
+            std::memset(line.data() + position, ch, over);
+            if (over < n) line.append(n - over, ch);
+        }
+        position += n;
+    }
+    // A number right-aligned in its field, or asterisks when it does not fit.
+    void field(const char* text, int length, int width) {
+        if (length < 0 || length > width) {
+            repeat('*', static_cast<std::size_t>(width));
+            return;
+        }
+        if (length < width) repeat(' ', static_cast<std::size_t>(width - length));
+        put(text, static_cast<std::size_t>(length));
+    }
+    void endLine() {
+        emit(line.data(), line.size());
+        emit("\r\n", 2);
+        line.clear();
+        position = 0;
+    }
+};
+
+struct Runner {
+    const LayoutValue* values;
+    std::size_t count;
+    std::size_t next = 0;
+    LineBuilder& lb;
+    std::string_view layout;
+
+    // Returns false when output has to stop (no value left for a field).
+    bool run(const Item* first, const Item* last) {
+        for (const Item* item = first; item != last; ++item) {
+            if (!runItem(*item)) return false;
+        }
+        return true;
+    }
+
+    bool runItem(const Item& item) {
+        switch (item.kind) {
+        case ItemKind::Literal:
+            lb.put(item.literal.data(), item.literal.size());
+            return true;
+        case ItemKind::Tab: {
+            const std::size_t col = item.width > 0 ? static_cast<std::size_t>(item.width - 1) : 0;
+            lb.position = col;
+            if (lb.line.size() < col) lb.line.append(col - lb.line.size(), ' ');
+            return true;
+        }
+        case ItemKind::Blanks:
+            lb.repeat(' ', static_cast<std::size_t>(item.width));
+            return true;
+        case ItemKind::Slash:
+            for (int r = 0; r < item.repeat; ++r) lb.endLine();
+            return true;
+        case ItemKind::Dollar:
+            lb.leaveOpen = true;
+            return true;
+        case ItemKind::Group: {
+            const Item* first = item.children.data();
+            const Item* last = first + item.children.size();
+            for (int r = 0; r < item.repeat; ++r) {
+                if (!run(first, last)) return false;
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        for (int r = 0; r < item.repeat; ++r) {
+            if (next >= count) return false;
+            field(item, values[next++]);
+        }
+        return true;
+    }
+
+    void field(const Item& item, const LayoutValue& v) {
+        char buf[kFieldBuffer];
+        switch (item.kind) {
+        case ItemKind::Integer:
+            if (v.kind != LayoutValue::Kind::Integer) throw std::logic_error("integer field given another value: " + std::string(layout));
+            lb.field(buf, integerText(v.integer, item.second < 0 ? 1 : item.second, buf), item.width);
+            return;
+        case ItemKind::Fixed: {
+            if (v.kind != LayoutValue::Kind::Real) throw std::logic_error("real field given another value: " + std::string(layout));
+            const char* first = buf;
+            const int length = fixedText(v.real, item.second, buf, first);
+            lb.field(first, length, item.width);
+            return;
+        }
+        case ItemKind::Exponent:
+            if (v.kind != LayoutValue::Kind::Real) throw std::logic_error("real field given another value: " + std::string(layout));
+            lb.field(buf, exponentText(v.real, item.second, item.letter, buf), item.width);
+            return;
+        case ItemKind::Text: {
+            if (v.kind != LayoutValue::Kind::Text) throw std::logic_error("text field given another value: " + std::string(layout));
+            // Right-aligned when shorter than the field, cut when longer.
+            const std::size_t width = item.width > 0 ? static_cast<std::size_t>(item.width) : v.text.size();
+            if (v.text.size() >= width) {
+                lb.put(v.text.data(), width);
+            } else {
+                lb.repeat(' ', width - v.text.size());
+                lb.put(v.text.data(), v.text.size());
+            }
+            return;
+        }
+        default:
+            return;
+        }
+    }
+};
+
+// Lays out one layout, appending the bytes for the file to `out`; `line` is
+// scratch space for the line being built.
+void layOut(std::string_view layout, const LayoutValue* values, std::size_t count, bool& lineOpen,
+            std::string& openLine, std::string& line, std::string& out) {
+    const ParsedLayout& layoutItems = parsed(layout);
+    line.clear();
+    LineBuilder lb{line, out};
+    if (lineOpen) {
+        line = openLine;
+        lb.position = openLine.size();
+        lb.skip = openLine.size();
+    }
+    Runner runner{values, count, 0, lb, layout};
+    const Item* first = layoutItems.items.data();
+    const Item* last = first + layoutItems.items.size();
+    bool complete = runner.run(first, last);
+    // Values left over: end the line and start again at the last top-level
+    // group, or at the beginning when the layout has none.
+    if (complete && runner.next < count && layoutItems.hasValues) {
+        while (complete && runner.next < count) {
+            lb.endLine();
+            lb.leaveOpen = false;
+            complete = runner.run(first + layoutItems.restart, last);
+        }
+    }
+    if (lb.leaveOpen && complete) {
+        lb.emit(line.data(), line.size());
+        lineOpen = true;
+        openLine = line;
+    } else {
+        lb.endLine();
+        lineOpen = false;
+        openLine.clear();
+    }
+}
+
+// Bytes a file keeps before they go to the disk in one write.
+constexpr std::size_t kFlushSize = 1 << 16;
+
+void flush(TextFile& file) {
+    if (file.handle != nullptr && !file.buffer.empty() &&
+        std::fwrite(file.buffer.data(), 1, file.buffer.size(), file.handle) != file.buffer.size()) {
+        file.writeFailed = true;
+    }
+    file.buffer.clear();
+}
+
+}  // namespace
+
+std::string formatInteger(long long value, int width, int minDigits) {
+    char buf[kFieldBuffer];
+    return rightAligned(buf, integerText(value, minDigits, buf), width);
+}
+
+std::string formatFixed(double value, int width, int decimals) {
+    char buf[kFieldBuffer];
+    const char* first = buf;
+    const int length = fixedText(value, decimals, buf, first);
+    return rightAligned(first, length, width);
+}
+
+std::string formatExponent(double value, int width, int digits, char letter) {
+    char buf[kFieldBuffer];
+    return rightAligned(buf, exponentText(value, digits, letter, buf), width);
 }
 
 std::string formatText(std::string_view value, int width) {
@@ -387,49 +565,9 @@ std::string formatText(std::string_view value, int width) {
 
 std::string formatLayout(std::string_view layout, const LayoutValue* values, std::size_t count,
                          bool& lineOpen, std::string& openLine) {
-    const std::vector<Item>& items = parsed(layout);
-    Runner runner{values, count, 0, {}, layout};
-    std::size_t alreadyWritten = 0;
-    if (lineOpen) {
-        runner.lb.line = openLine;
-        runner.lb.position = openLine.size();
-        alreadyWritten = openLine.size();
-    }
-    bool complete = runner.run(items);
-    // Values left over: end the line and start again at the last top-level
-    // group, or at the beginning when the layout has none.
-    if (complete && runner.next < count && hasValueField(items)) {
-        std::size_t restart = 0;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].kind == ItemKind::Group) restart = i;
-        }
-        std::vector<Item> tail(items.begin() + static_cast<std::ptrdiff_t>(restart), items.end());
-        while (complete && runner.next < count) {
-            runner.lb.endLine();
-            runner.lb.leaveOpen = false;
-            complete = runner.run(tail);
-        }
-    }
+    std::string line;
     std::string out;
-    LineBuilder& lb = runner.lb;
-    if (lb.leaveOpen && complete) {
-        out = lb.out + lb.line;
-        lineOpen = true;
-        openLine = lb.line;
-    } else {
-        lb.endLine();
-        out = lb.out;
-        lineOpen = false;
-        openLine.clear();
-    }
-    // The part of an open line that was already written is not written again.
-    if (alreadyWritten > 0) {
-        if (out.size() >= alreadyWritten) {
-            out.erase(0, alreadyWritten);
-        } else {
-            out.clear();
-        }
-    }
+    layOut(layout, values, count, lineOpen, openLine, line, out);
     return out;
 }
 
@@ -440,9 +578,12 @@ std::string formatLayout(std::string_view layout, std::initializer_list<LayoutVa
 }
 
 void writeLayout(TextFile& file, std::string_view layout, const LayoutValue* values, std::size_t count) {
-    std::string text = formatLayout(layout, values, count, file.lineOpen, file.openLine);
-    if (file.handle != nullptr && std::fwrite(text.data(), 1, text.size(), file.handle) != text.size()) {
-        file.writeFailed = true;
+    layOut(layout, values, count, file.lineOpen, file.openLine, file.scratchLine, file.buffer);
+    if (file.inMemory) return;
+    if (file.handle == nullptr) {
+        file.buffer.clear();
+    } else if (file.buffer.size() >= kFlushSize) {
+        flush(file);
     }
 }
 
@@ -450,33 +591,61 @@ void writeLayout(TextFile& file, std::string_view layout, std::initializer_list<
     writeLayout(file, layout, values.begin(), values.size());
 }
 
-bool openTextFile(TextFile& file, const std::string& name) {
+namespace {
+
+bool openText(TextFile& file, const std::string& name, const char* mode) {
     closeTextFile(file);
     file.name = name;
-    file.handle = std::fopen(name.c_str(), "wb");
+    file.handle = std::fopen(name.c_str(), mode);
+    // The file gathers its own pieces: each goes to the disk as it is written.
+    if (file.handle != nullptr) std::setvbuf(file.handle, nullptr, _IONBF, 0);
+    file.inMemory = false;
     file.writeFailed = false;
     file.lineOpen = false;
     file.openLine.clear();
+    file.buffer.clear();
     return file.handle != nullptr;
 }
 
-bool appendTextFile(TextFile& file, const std::string& name) {
+}  // namespace
+
+bool openTextFile(TextFile& file, const std::string& name) { return openText(file, name, "wb"); }
+
+bool appendTextFile(TextFile& file, const std::string& name) { return openText(file, name, "ab"); }
+
+void openMemoryText(TextFile& file, const std::string& name) {
     closeTextFile(file);
     file.name = name;
-    file.handle = std::fopen(name.c_str(), "ab");
+    file.inMemory = true;
     file.writeFailed = false;
     file.lineOpen = false;
     file.openLine.clear();
-    return file.handle != nullptr;
+    file.buffer.clear();
+}
+
+void writeTextBytes(TextFile& file, std::string_view bytes) {
+    file.buffer.append(bytes);
+    if (file.inMemory) return;
+    if (file.handle == nullptr) {
+        file.buffer.clear();
+    } else if (file.buffer.size() >= kFlushSize) {
+        flush(file);
+    }
 }
 
 bool closeTextFile(TextFile& file) {
-    bool ok = !file.writeFailed;
+    bool ok = true;
     if (file.handle != nullptr) {
-        if (file.lineOpen && std::fwrite("\r\n", 1, 2, file.handle) != 2) ok = false;
+        if (file.lineOpen) file.buffer.append("\r\n");
+        flush(file);
+        ok = !file.writeFailed;
         if (std::fclose(file.handle) != 0) ok = false;
         file.handle = nullptr;
+    } else {
+        ok = !file.writeFailed;
     }
+    file.inMemory = false;
+    file.buffer.clear();
     file.lineOpen = false;
     file.openLine.clear();
     file.writeFailed = false;

@@ -45,12 +45,19 @@ struct LayoutValue {
 };
 
 // A formatted text file (listing, recap, diagnostics) written through layouts.
+// The bytes gather in `buffer` and go to the file in large writes (and at the
+// close).  A file opened in memory keeps them all in `buffer`, for a caller
+// that writes them out itself: the listing of a load case laid out on a
+// thread of its own, appended to the file in case order.
 struct TextFile {
     std::FILE* handle = nullptr;
     std::string name;
     bool lineOpen = false;     // the last layout ended with $
     std::string openLine;      // text of the open line, kept for Tn positioning
     bool writeFailed = false;  // a write did not go through (disk full, not writable)
+    bool inMemory = false;     // opened with openMemoryText: nothing goes to a file
+    std::string buffer;        // bytes not yet written to the file
+    std::string scratchLine;   // the line being laid out, reused from layout to layout
 };
 
 // Formats one layout.  `lineOpen`/`openLine` carry a line left open by $
@@ -73,6 +80,11 @@ std::string formatText(std::string_view value, int width);
 bool openTextFile(TextFile& file, const std::string& name);
 // Opens a text file for appending at its end.
 bool appendTextFile(TextFile& file, const std::string& name);
+// Opens a text file held in memory: every byte stays in `file.buffer`.
+void openMemoryText(TextFile& file, const std::string& name);
+// Appends bytes as they are (text laid out elsewhere, such as a memory file's
+// buffer) after what the file holds; the line-open state is not changed.
+void writeTextBytes(TextFile& file, std::string_view bytes);
 // Closes the file; false when a write or the close itself failed, so that a
 // normal end can tell the engineer that the file is incomplete.
 bool closeTextFile(TextFile& file);

@@ -616,25 +616,78 @@ void removeResultsData(const fs::path& workdir) {
     }
 }
 
+namespace {
+
+// The document is written as it is built, one case at a time, so that the
+// memory it takes does not grow with the run.  Each piece is dumped on its
+// own as the library dumps it inside the whole document: one tab per level,
+// the lines of a member at depth d shifted by d tabs.
+constexpr int kIndent = 1;
+constexpr char kIndentChar = '\t';
+
+std::string dumped(const Json& value) {
+    return value.dump(kIndent, kIndentChar, false, Json::error_handler_t::replace);
+}
+
+// `text` (a dumped value, its first line at the start) as an element at
+// depth `depth`: every line shifted by depth tabs.
+void writeShifted(std::ostream& out, const std::string& text, int depth) {
+    const std::string shift(static_cast<std::size_t>(depth), kIndentChar);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
+        out << shift;
+        out.write(text.data() + at, static_cast<std::streamsize>(stop - at));
+        at = stop;
+    }
+}
+
+// The members of a dumped object without its braces: "\t\"a\": 1,\n\t\"b\": 2"
+// (no line end after the last member).
+std::string_view membersOf(const std::string& object) {
+    // "{\n" ... "\n}"
+    return std::string_view(object).substr(2, object.size() - 4);
+}
+
+}  // namespace
+
 void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const ResultsExtras& extras) {
     removeResultsData(workdir);
     auto run = std::make_unique<ResRun>();
     auto detail = std::make_unique<CaseDetail>();
+    const fs::path jsonPath = workdir / kResultsJsonName;
+    const fs::path temporary = jsonPath.string() + ".part";
+    std::ofstream json;
+    auto writeFailed = [&] {
+        json.close();
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        failInput("cannot write " + jsonPath.string() + " (disk full or not writable)");
+    };
     try {
         openRunResults(*run, workdir);
-        Json doc = Json::object();
-        doc["format"] = "karvo-results";
-        doc["formatVersion"] = 1;
-        doc["units"] = unitsSection();
-        doc["run"] = runSection(*run, info);
-        doc["arch"] = archSection(*run);
-        Json cases = Json::array();
+        json.open(temporary, std::ios::binary | std::ios::trunc);
+        if (!json) writeFailed();
+        {
+            Json head = Json::object();
+            head["format"] = "karvo-results";
+            head["formatVersion"] = 1;
+            head["units"] = unitsSection();
+            head["run"] = runSection(*run, info);
+            head["arch"] = archSection(*run);
+            json << "{\n" << membersOf(dumped(head)) << ",\n" << kIndentChar << "\"cases\": [";
+        }
         double worstFM = 1e20;
         int worstCase = 0;
+        bool first = true;
         while (readNextCase(*run)) {
             computeCaseDetail(*run, *detail);
             writeWhole(workdir / linesCsvName(run->caseNumber), linesCsv(run->caseNumber, *detail));
-            cases.push_back(caseObject(*run, *detail, extras));
+            json << (first ? "\n" : ",\n");
+            writeShifted(json, dumped(caseObject(*run, *detail, extras)), 2);
+            if (!json) writeFailed();
+            first = false;
             // Strictly smaller: on equal coefficients the earlier case stays.
             if (run->results.fm < worstFM) {
                 worstFM = run->results.fm;
@@ -642,20 +695,31 @@ void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const
             }
         }
         closeRunResults(*run);
-        doc["cases"] = std::move(cases);
+        json << (first ? "]" : "\n\t]");
+        Json tail = Json::object();
         if (worstCase > 0) {
             Json worst = Json::object();
             worst["case"] = worstCase;
             number(worst, "FM", worstFM);
-            doc["mostUnfavourable"] = std::move(worst);
+            tail["mostUnfavourable"] = std::move(worst);
         } else {
-            missing(doc, "mostUnfavourable", "the run has no load case");
+            missing(tail, "mostUnfavourable", "the run has no load case");
         }
-        if (extras.sweep) doc["sweep"] = sweepObject(*extras.sweep);
+        if (extras.sweep) tail["sweep"] = sweepObject(*extras.sweep);
+        json << ",\n" << membersOf(dumped(tail)) << "\n}\n";
+        json.close();
+        if (!json) writeFailed();
         // The JSON file comes last: its presence says that the run and all
         // its data files are complete.
-        writeWhole(workdir / kResultsJsonName, doc.dump(1, '\t', false, Json::error_handler_t::replace) + "\n");
+        std::error_code ec;
+        fs::rename(temporary, jsonPath, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            failInput("cannot write " + jsonPath.string() + ": " + ec.message());
+        }
     } catch (...) {
+        json.close();
         closeRunResults(*run);
         removeResultsData(workdir);
         throw;

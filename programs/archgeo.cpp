@@ -50,6 +50,10 @@ int runArchgeo(GeoRun& run) {
 
     completeRunHeader(run.arch, frame.pageNumber, loads->loadCaseCount, run.header);
     writeRunHeader(run.runHeaderFile, run.header);
+    // A write that fails names its file.
+    flushBinaryFile(run.loadCaseFile);
+    flushBinaryFile(run.runHeaderFile);
+    flushBinaryFile(run.effortsFile);
     if (!closeFiles(run)) failInput("the listing or an exchange file could not be written completely (disk full or not writable)");
     return kNormalEnd;
 }

@@ -119,6 +119,7 @@ void runStabilityAnalysis(StabilityRun& run) {
     if (jobs <= 1 || run.header.loadCaseCount <= 1) analyseCasesInTurn(run);
     else analyseCasesOnThreads(run, jobs);
     consoleWrite("\n\n\n");
+    flushBinaryFile(run.resultsFile);
     if (!closeStabilityFiles(run)) failInput("the file 1.TMP could not be written completely (disk full or not writable)");
 }
 

@@ -54,10 +54,25 @@ std::string listingToText(std::string_view listing) {
 }
 
 void writeListingCopy(const fs::path& workdir) {
+    // Block by block, so that a listing of thousands of pages is never held
+    // whole.  A CR at the end of a block waits for the next one: it is
+    // dropped only when an LF follows it.
     std::ifstream in(workdir / "0.TMP", std::ios::binary);
-    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream out(workdir / "listing.txt", std::ios::binary);
-    out << cp437ToUtf8(listingToText(listing));
+    std::string block;
+    std::string buffer(1 << 16, '\0');
+    for (;;) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) break;
+        block.append(buffer, 0, got);
+        const bool last = !in;
+        const bool heldBack = !last && block.back() == '\r';
+        if (heldBack) block.pop_back();
+        out << cp437ToUtf8(listingToText(block));
+        block.assign(heldBack ? "\r" : "");
+    }
+    out << cp437ToUtf8(listingToText(block));
 }
 
 }  // namespace karvo

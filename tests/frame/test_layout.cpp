@@ -218,3 +218,34 @@ TEST(Layout, WritersOnSeveralThreadsGetTheSequentialLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Layouts are remembered by where their text lies: a buffer that holds
+// another layout of the same length at the same address is laid out anew.
+TEST(Layout, ALayoutTextChangedInPlaceIsParsedAgain) {
+    std::string layout = R"("A=",I3)";
+    EXPECT_EQ(formatLayout(layout, {7}), "A=  7\r\n");
+    const char* where = layout.data();
+    layout.replace(0, layout.size(), R"("B=",I5)");
+    ASSERT_EQ(layout.data(), where) << "the test needs the new text at the same address";
+    EXPECT_EQ(formatLayout(layout, {7}), "B=    7\r\n");
+}
+
+// A file in memory keeps every byte it is given, a line left open included,
+// and another file takes those bytes as they are.
+TEST(Layout, AMemoryFileKeepsItsBytesForAnotherFile) {
+    TextFile memory;
+    openMemoryText(memory, "case");
+    writeLayout(memory, R"("N=",I2,$)", {5});
+    writeLayout(memory, R"(" M=",D10.3)", {1234.0});
+    writeLayout(memory, R"(T3,"X",/)");
+    EXPECT_EQ(memory.buffer, "N= 5 M=  .123D+04\r\n  X\r\n\r\n");
+    TextFile sink;  // no file: the bytes are dropped, nothing is kept
+    writeTextBytes(sink, memory.buffer);
+    EXPECT_TRUE(sink.buffer.empty());
+    EXPECT_TRUE(closeTextFile(memory));
+    EXPECT_TRUE(memory.buffer.empty());
+}
+
+}  // namespace

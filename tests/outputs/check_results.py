@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks of the data files that karvo leaves in a working directory.
 
-    check_results.py schema SCHEMA RESULTS.json...   validate, and every member described
+    check_results.py schema SCHEMA RESULTS.json...   validate, every member described, one layout
     check_results.py listing WORKDIR                 the joint tables against 0.TMP
     check_results.py csv WORKDIR                     lines-NN.csv against results.json
 
@@ -65,6 +65,24 @@ def undescribed(schema, node, path, out):
             undescribed(schema, value, f"{path}[{i}]", out)
 
 
+NUMBER = re.compile(r"-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?")
+
+
+def layout_fault(path, doc):
+    """The file is written piece by piece; its text must still be the one
+    layout of its content: one tab per level, one member or element a line,
+    a line end at the end.  Numbers are masked (the writer prints some with
+    17 digits where Python prints the shortest form)."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    expected = json.dumps(doc, indent="\t", ensure_ascii=False) + "\n"
+    a, b = NUMBER.sub("0", text), NUMBER.sub("0", expected)
+    if a == b:
+        return None
+    at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+    return f"{path}: layout differs at character {at} (numbers masked): {a[max(0, at - 40):at + 40]!r}"
+
+
 def check_schema(schema_path, files):
     import jsonschema
     schema = load(schema_path)
@@ -77,6 +95,9 @@ def check_schema(schema_path, files):
         for e in validator.iter_errors(doc):
             faults.append(f"{f}: {e.json_path}: {e.message[:300]}")
         nulls_without_reason(doc, f, faults)
+        layout = layout_fault(f, doc)
+        if layout:
+            faults.append(layout)
     if faults:
         fail(faults)
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frame/console.h"
 #include "programs/karvodriver.h"
 #include "stability/thrustline.h"
 #include "tests/tempdir.h"
@@ -24,6 +25,24 @@ TEST(KarvoDriver, OptionsAndPaths) {
     EXPECT_EQ(defaultWorkdir("/data/bridges/vallee.dat"), std::filesystem::path("/data/bridges/vallee"));
     EXPECT_EQ(defaultWorkdir("/data/bridges/vallee"), std::filesystem::path("/data/bridges/vallee.run"));
     EXPECT_EQ(listingToText("\fA\r\nB\r\n\r\n"), "\fA\nB\n\n");
+}
+
+// listing.txt is written block by block: a CR LF pair or a lone CR (kept)
+// split between two blocks, and a code-page character next to them, come out
+// as from the whole listing at once.  Lines of 7 bytes put both kinds of CR
+// at every place of a block boundary.
+TEST(KarvoDriver, ListingCopyOfALongListing) {
+    ScratchDir dir;
+    std::string listing = "\f";
+    for (int line = 0; line < 70000; ++line) listing += "A\xC9\rBC\r\n";
+    listing += "end\r";
+    dir.write("0.TMP", listing);
+    writeListingCopy(dir.path());
+    const std::string copy = dir.read("listing.txt");
+    EXPECT_EQ(copy.size(), cp437ToUtf8(listingToText(listing)).size());
+    EXPECT_TRUE(copy == cp437ToUtf8(listingToText(listing)));
+    EXPECT_EQ(copy.substr(0, 9), "\fA\u2554\rBC\n");
+    EXPECT_EQ(copy.substr(copy.size() - 4), "end\r");
 }
 
 TEST(KarvoDriver, VerdictInPlainWords) {

@@ -26,6 +26,7 @@ std::string recordBytes(const ResultsFile& results) {
     out.handle = std::tmpfile();
     out.name = "record";
     writeCaseResults(out, results);
+    flushBinaryFile(out);
     std::fflush(out.handle);
     std::string bytes(static_cast<std::size_t>(std::ftell(out.handle)), '\0');
     std::rewind(out.handle);

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/binarystream.h"
+#include "frame/errors.h"
+#include "tests/tempdir.h"
+
+using namespace karvo;
+using karvo::testing::ScratchDir;
+
+namespace {
+
+// The n-th value of the test file: a real, with every 7th an integer, so
+// that the values stand at odd offsets and straddle the pieces the reader
+// reads ahead.
+double realAt(int n) { return 1.0 / (n + 3) - n * 1e-3; }
+
+// Writes an int16 first (every real is then at an odd offset), then reals
+// and int16s mixed: about 300 KB, several pieces of the buffers.
+std::vector<long> writeMixedFile(const std::string& name, int count) {
+    std::vector<long> offsets;
+    BinaryWriter w;
+    createBinaryFile(w, name);
+    putInt16(w, -2);
+    long offset = 2;
+    for (int n = 0; n < count; ++n) {
+        offsets.push_back(offset);
+        if (n % 7 == 0) {
+            putInt16(w, static_cast<std::int16_t>(n % 30000 - 15000));
+            offset += 2;
+        } else {
+            putReal(w, realAt(n));
+            offset += 8;
+        }
+    }
+    putText(w, "END", 5);
+    EXPECT_TRUE(closeBinaryFile(w));
+    return offsets;
+}
+
+void expectValue(BinaryReader& r, int n) {
+    if (n % 7 == 0) {
+        ASSERT_EQ(getInt16(r), static_cast<std::int16_t>(n % 30000 - 15000)) << "value " << n;
+    } else {
+        ASSERT_EQ(getReal(r), realAt(n)) << "value " << n;
+    }
+}
+
+TEST(BinaryStream, ValuesAcrossTheReadAheadPiecesComeBackBitForBit) {
+    ScratchDir dir;
+    const int count = 40000;
+    const std::vector<long> offsets = writeMixedFile("mixed.bin", count);
+    BinaryReader r;
+    openBinaryFile(r, "mixed.bin");
+    EXPECT_EQ(getInt16(r), -2);
+    for (int n = 0; n < count; ++n) {
+        ASSERT_EQ(binaryFilePosition(r), offsets[static_cast<std::size_t>(n)]);
+        expectValue(r, n);
+    }
+    char end[5];
+    getText(r, end, 5);
+    EXPECT_EQ(std::string(end, 5), "END  ");
+    EXPECT_EQ(binaryFileSize(r), offsets.back() + 8 + 5);
+    EXPECT_NO_THROW(expectEndOfFile(r, "nothing more"));
+    EXPECT_THROW(getInt16(r), InputError);
+
+    // Back to any value that a position gave, before or after the piece at hand.
+    for (int n : {count - 1, 5, 12345, 12346, 0, 39000, 8191, 8192}) {
+        seekBinaryFile(r, offsets[static_cast<std::size_t>(n)]);
+        expectValue(r, n);
+        if (n + 1 < count) expectValue(r, n + 1);
+    }
+    rewindBinaryFile(r);
+    EXPECT_EQ(getInt16(r), -2);
+    closeBinaryFile(r);
+}
+
+TEST(BinaryStream, ShortLongAndDamagedFilesAreInputErrorsNamingTheFile) {
+    ScratchDir dir;
+    writeMixedFile("mixed.bin", 100);
+    BinaryReader r;
+    openBinaryFile(r, "mixed.bin");
+    try {
+        seekBinaryFile(r, binaryFileSize(r) - 3);
+        getReal(r);
+        FAIL() << "a real read past the end";
+    } catch (const InputError& e) {
+        EXPECT_NE(e.message.find("mixed.bin is shorter than its layout"), std::string::npos) << e.message;
+    }
+    rewindBinaryFile(r);
+    getInt16(r);
+    try {
+        expectEndOfFile(r, "two bytes");
+        FAIL() << "bytes left";
+    } catch (const InputError& e) {
+        EXPECT_NE(e.message.find("mixed.bin is longer than expected"), std::string::npos) << e.message;
+    }
+    closeBinaryFile(r);
+
+    // A non-finite real is named with its byte offset, in a file and in memory.
+    unsigned char bytes[2 + 8 + 8];
+    std::memset(bytes, 0, sizeof bytes);
+    const std::uint64_t nan = 0x7FF8000000000000ULL;
+    for (int i = 0; i < 8; ++i) bytes[10 + i] = static_cast<unsigned char>(nan >> (8 * i));
+    BinaryReader m;
+    openBinaryMemory(m, bytes, sizeof bytes, "memory.bin");
+    getInt16(m);
+    EXPECT_EQ(getReal(m), 0.0);
+    try {
+        getReal(m);
+        FAIL() << "a NaN read";
+    } catch (const InputError& e) {
+        EXPECT_NE(e.message.find("memory.bin holds a value that is not a finite number at byte 10"), std::string::npos)
+            << e.message;
+    }
+    closeBinaryFile(m);
+    EXPECT_THROW(getInt16(m), InputError) << "a closed reader";
+}
+
+TEST(BinaryStream, AWriterKeepsItsBytesUntilItIsFlushedOrClosed) {
+    ScratchDir dir;
+    BinaryWriter w;
+    createBinaryFile(w, "w.bin");
+    putReal(w, 2.5);
+    putInt16(w, 7);
+    EXPECT_EQ(dir.read("w.bin").size(), 0u);
+    flushBinaryFile(w);
+    EXPECT_EQ(dir.read("w.bin").size(), 10u);
+    putText(w, "ABCDEFG", 3);
+    EXPECT_TRUE(closeBinaryFile(w));
+    const std::string bytes = dir.read("w.bin");
+    ASSERT_EQ(bytes.size(), 13u);
+    EXPECT_EQ(bytes.substr(10), "ABC");
+    EXPECT_EQ(bytes[8], 7);
+    if (std::filesystem::exists("/dev/full")) {
+        BinaryWriter full;
+        createBinaryFile(full, "/dev/full");
+        putReal(full, 1.0);
+        try {
+            flushBinaryFile(full);
+            FAIL() << "a write to a full disk";
+        } catch (const InputError& e) {
+            EXPECT_NE(e.message.find("cannot write the file /dev/full"), std::string::npos) << e.message;
+        }
+        closeBinaryFile(full);
+    }
+}
+
+}  // namespace
