@@ -32,7 +32,7 @@ inline constexpr int kCombinedPositions = 2 * kJointEntries - 1;  // 401
 // the six trackers ended (-1: none yet, -2: the tracker took no pair), and
 // the orders of the lines they sorted (count 0: none yet).
 inline constexpr int kBoundsLines = 2 * (kJointEntries - 1);
-inline constexpr int kBoundsOrders = 28;
+inline constexpr int kBoundsOrders = 29;
 struct BoundsHints {
     std::array<std::array<std::int16_t, 2>, 6> pairs{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
     std::array<std::int16_t, kBoundsOrders> orderCount{};
@@ -59,9 +59,10 @@ struct DissymmetricWork {
 };
 
 enum class DissymmetricBoundsMethod { bySize, screened, everyPair };
-// From this many positions of the combined sequence (about 150 voussoirs a
-// half) the screen is faster than the loop over every pair.
-inline constexpr int kScreenedFromPositions = 301;
+// From this many positions of the combined sequence (about 20 voussoirs a
+// half) the screen is faster than the loop over every pair, over the whole
+// analysis of a case.
+inline constexpr int kScreenedFromPositions = 41;
 
 // Thrust bounds at one crown height.
 struct DissymmetricBounds {

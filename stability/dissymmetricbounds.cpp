@@ -84,19 +84,18 @@ struct Group {
 void makeGroup(Group& g, int from, int to, const double* x, const double* d, const double* gm) {
     g.from = from;
     g.count = std::max(0, to - from);
+    double trap = 0.0;  // not 0 once a slope or an intercept is not finite
     for (int i = 0; i < g.count; ++i) {
-        g.slope[i] = d[from + i] / x[from + i];
-        g.intercept[i] = gm[from + i] / x[from + i];
+        const double s = d[from + i] / x[from + i];
+        const double c = gm[from + i] / x[from + i];
+        g.slope[i] = s;
+        g.intercept[i] = c;
+        trap = trap + (s * 0.0 + c * 0.0);
+        g.slopeMax = std::max(g.slopeMax, std::fabs(s));
+        g.interceptMax = std::max(g.interceptMax, std::fabs(c));
+        g.abscissaMin = std::min(g.abscissaMin, std::fabs(x[from + i]));
     }
-    for (int i = 0; i < g.count; ++i) {
-        const double ax = std::fabs(x[from + i]);
-        if (!(ax >= kSmallestAbscissa) || !std::isfinite(g.slope[i]) || !std::isfinite(g.intercept[i])) {
-            g.usable = false;
-        }
-        g.slopeMax = std::max(g.slopeMax, std::fabs(g.slope[i]));
-        g.interceptMax = std::max(g.interceptMax, std::fabs(g.intercept[i]));
-        g.abscissaMin = std::min(g.abscissaMin, ax);
-    }
+    g.usable = trap == 0.0 && g.abscissaMin >= kSmallestAbscissa;
 }
 
 void addLines(Family& f, const Group& g, std::uint8_t colour) {
@@ -128,10 +127,12 @@ struct Margins {
     double slopeMax = 0.0;
     double interceptMax = 0.0;
 
-    explicit Margins(const Family& f) : slopeMax(f.slopeMax), interceptMax(f.interceptMax) {
+    explicit Margins(const Family& f) : Margins(f.slopeMax, f.interceptMax, f.abscissaMin) {}
+    Margins(double largestSlope, double largestIntercept, double abscissaMin)
+        : slopeMax(largestSlope), interceptMax(largestIntercept) {
         // Wide enough to hold every pair collinear with the crown point
         // (|det| < 1e-10: |det| = |x1 x2| times the slope difference).
-        sigma = std::max(1e-6 * std::max(1.0, slopeMax), 2e-10 / (f.abscissaMin * f.abscissaMin));
+        sigma = std::max(1e-6 * std::max(1.0, slopeMax), 2e-10 / (abscissaMin * abscissaMin));
         const double reduced = sigma - 8 * kUnit * slopeMax;
         alpha = 8 * kUnit * interceptMax / reduced;
         beta = 8 * kUnit * slopeMax / reduced + 4 * kUnit;
@@ -173,30 +174,34 @@ inline std::uint64_t sortKey(double v, int line) {
 // `order` = the lines by increasing `key`.  The order of the same lines at
 // the last crown height (hint `slot`) is nearly this one: an insertion sort
 // from it costs little; when it would cost much, a full sort.
-void sortLines(const Family& f, const double* key, std::array<std::int16_t, kMaxLines>& order, BoundsHints& hints,
-               int slot) {
+void sortKeys(int count, const double* key, std::int16_t* order, BoundsHints& hints, int slot) {
     std::array<std::uint64_t, kMaxLines> keys;
     auto& remembered = hints.orders[slot];
     bool sorted = false;
-    if (hints.orderCount[slot] == f.count) {
-        for (int k = 0; k < f.count; ++k) keys[k] = sortKey(key[remembered[k]], remembered[k]);
-        int budget = 8 * f.count;
+    if (hints.orderCount[slot] == count) {
+        for (int k = 0; k < count; ++k) keys[k] = sortKey(key[remembered[k]], remembered[k]);
+        int budget = 8 * count;
         int k = 1;
-        for (; k < f.count && budget > 0; ++k) {
+        for (; k < count && budget > 0; ++k) {
             const std::uint64_t v = keys[k];
             int m = k;
             for (; m > 0 && keys[m - 1] > v; --m) keys[m] = keys[m - 1];
             keys[m] = v;
             budget -= k - m;
         }
-        sorted = k == f.count;
+        sorted = k == count;
     }
     if (!sorted) {
-        for (int i = 0; i < f.count; ++i) keys[i] = sortKey(key[i], i);
-        std::sort(keys.begin(), keys.begin() + f.count);
+        for (int i = 0; i < count; ++i) keys[i] = sortKey(key[i], i);
+        std::sort(keys.begin(), keys.begin() + count);
     }
-    for (int i = 0; i < f.count; ++i) order[i] = remembered[i] = static_cast<std::int16_t>(keys[i] & 511);
-    hints.orderCount[slot] = static_cast<std::int16_t>(f.count);
+    for (int i = 0; i < count; ++i) order[i] = remembered[i] = static_cast<std::int16_t>(keys[i] & 511);
+    hints.orderCount[slot] = static_cast<std::int16_t>(count);
+}
+
+void sortLines(const Family& f, const double* key, std::array<std::int16_t, kMaxLines>& order, BoundsHints& hints,
+               int slot) {
+    sortKeys(f.count, key, order.data(), hints, slot);
 }
 
 void valuesAt(const Family& f, double h, std::array<double, kMaxLines>& v) {
@@ -730,8 +735,10 @@ struct SweepMargins {
     double slopeMax = 0.0;
     double interceptMax = 0.0;
 
-    explicit SweepMargins(const Family& f) : slopeMax(f.slopeMax), interceptMax(f.interceptMax) {
-        const Margins m(f);
+    SweepMargins() = default;
+    SweepMargins(double largestSlope, double largestIntercept, double abscissaMin)
+        : slopeMax(largestSlope), interceptMax(largestIntercept) {
+        const Margins m(largestSlope, largestIntercept, abscissaMin);
         alpha = m.alpha;
         beta = m.beta;
         band = m.band;
@@ -764,129 +771,188 @@ struct SweepMargins {
 // p, colour 1 the extrados line of position q, p < q a pair of trackers 2
 // (lists 2 and 3), p > q of trackers 3 (lists 4 and 5).
 struct SweepFamily {
-    const Family* f = nullptr;
     bool across = true;
     int acrossList = 0;
 
-    // The tracker and the pair (a, b) of lines i, j; false for two points of
-    // one position.
-    bool pairOf(int i, int j, bool lowerSide, int& k, int& a, int& b) const {
-        if (f->colour[i] == 1) std::swap(i, j);
-        const int p = f->position[i], q = f->position[j];
+    // The tracker and the pair (a, b) of the points at positions pi (colour
+    // ci) and pj; false for two points of one position.
+    bool pairOf(int pi, int ci, int pj, bool lowerSide, int& k, int& a, int& b) const {
+        if (ci == 1) std::swap(pi, pj);
         if (across) {
             k = acrossList;
-            a = p;
-            b = q;
+            a = pi;
+            b = pj;
             return true;
         }
-        if (p == q) return false;
-        k = (p < q ? 2 : 4) + (lowerSide ? 0 : 1);
-        a = std::min(p, q);
-        b = std::max(p, q);
+        if (pi == pj) return false;
+        k = (pi < pj ? 2 : 4) + (lowerSide ? 0 : 1);
+        a = std::min(pi, pj);
+        b = std::max(pi, pj);
         return true;
     }
-    void list(int i, int j, bool toLower, bool toUpper, PairList* lists) const {
+    void list(int pi, int ci, int pj, bool toLower, bool toUpper, PairList* lists) const {
         int k, a, b;
         if (across) {
-            if (pairOf(i, j, true, k, a, b)) lists[k].add(a, b);
+            if (pairOf(pi, ci, pj, true, k, a, b)) lists[k].add(a, b);
             return;
         }
-        if (toLower && pairOf(i, j, true, k, a, b)) lists[k].add(a, b);
-        if (toUpper && pairOf(i, j, false, k, a, b)) lists[k].add(a, b);
+        if (toLower && pairOf(pi, ci, pj, true, k, a, b)) lists[k].add(a, b);
+        if (toUpper && pairOf(pi, ci, pj, false, k, a, b)) lists[k].add(a, b);
     }
 };
 
-// The walk: lines in `order`, values v; a line j of colour `reporter` (-1:
-// any) that meets an earlier line of the other colour with a value >= v_j -
-// slack lists those pairs (the first kReportersListed such lines) and offers
-// the pair with the highest earlier line as a candidate.  Returns false when
-// it could not list every such pair.
+// The lines of a family (two groups) laid out in one order, by slope or by
+// value at 0, so that the walks read them one after the other.
+struct Ordered {
+    int count = 0;
+    std::array<double, kMaxLines> slope;
+    std::array<double, kMaxLines> intercept;
+    std::array<std::int16_t, kMaxLines> position;
+    std::array<std::uint8_t, kMaxLines> colour;
+    // Largest value at the last walk's crown thrust of the lines of each
+    // colour up to each place.
+    std::array<std::array<double, kMaxLines>, 2> highest;
+};
+
+// The two groups' lines (colour 0 and colour 1), each in its order, merged
+// by slope or by value at 0.
+void merge(const Group& g0, const std::int16_t* o0, const Group& g1, const std::int16_t* o1, bool bySlope,
+           Ordered& out) {
+    const double* k0 = bySlope ? g0.slope.data() : g0.intercept.data();
+    const double* k1 = bySlope ? g1.slope.data() : g1.intercept.data();
+    int i0 = 0, i1 = 0, k = 0;
+    auto put = [&](const Group& g, int i, std::uint8_t colour) {
+        out.slope[k] = g.slope[i];
+        out.intercept[k] = g.intercept[i];
+        out.position[k] = static_cast<std::int16_t>(g.from + i);
+        out.colour[k] = colour;
+        ++k;
+    };
+    while (i0 < g0.count && i1 < g1.count) {
+        if (k1[o1[i1]] < k0[o0[i0]]) put(g1, o1[i1++], 1);
+        else put(g0, o0[i0++], 0);
+    }
+    while (i0 < g0.count) put(g0, o0[i0++], 0);
+    while (i1 < g1.count) put(g1, o1[i1++], 1);
+    out.count = k;
+}
+
+// The walk at h: a line of a reporting colour that meets an earlier line of
+// the other colour with a value >= its own - slack lists those pairs (for
+// at most kReportersListed such lines) and offers the pair with the highest
+// earlier line as a candidate.  Returns false when it could not list every
+// such pair.
 template <typename Candidate>
-bool walk(const SweepFamily& sf, const std::array<std::int16_t, kMaxLines>& order,
-          const std::array<double, kMaxLines>& v, double slack, int reporter, bool lowerSide, PairList* lists,
+bool walk(const SweepFamily& sf, Ordered& o, double h, double slack, int reporter, bool lowerSide, PairList* lists,
           Candidate candidate) {
-    const Family& f = *sf.f;
-    std::array<double, 2> best{-HUGE_VAL, -HUGE_VAL};
-    std::array<int, 2> bestLine{0, 0};
-    std::array<int, kReportersListed> reported;  // places in the order of the lines that met a crossing
+    const bool reports0 = reporter != 1, reports1 = reporter != 0;
+    double best0 = -HUGE_VAL, best1 = -HUGE_VAL;
+    int at0 = 0, at1 = 0;
+    std::array<int, kReportersListed> reported;  // places of the lines that met a crossing
     int reporters = 0;
-    for (int k = 0; k < f.count; ++k) {
-        const int j = order[k];
-        const int cj = f.colour[j];
-        const double vj = v[j];
-        const int o = 1 - cj;
-        if (best[o] >= vj - slack && (reporter < 0 || cj == reporter)) {
-            candidate(bestLine[o], j);
-            if (reporters < kReportersListed) reported[reporters] = k;
-            ++reporters;
+    for (int k = 0; k < o.count; ++k) {
+        const double v = o.intercept[k] + h * o.slope[k];
+        if (o.colour[k] == 0) {
+            if (reports0 && best1 >= v - slack) {
+                candidate(o.position[at1], 1, o.position[k]);
+                if (reporters < kReportersListed) reported[reporters] = k;
+                ++reporters;
+            }
+            if (v > best0) {
+                best0 = v;
+                at0 = k;
+            }
+        } else {
+            if (reports1 && best0 >= v - slack) {
+                candidate(o.position[at0], 0, o.position[k]);
+                if (reporters < kReportersListed) reported[reporters] = k;
+                ++reporters;
+            }
+            if (v > best1) {
+                best1 = v;
+                at1 = k;
+            }
         }
-        if (vj > best[cj]) {
-            best[cj] = vj;
-            bestLine[cj] = j;
-        }
+        o.highest[0][k] = best0;
+        o.highest[1][k] = best1;
     }
     if (reporters > kReportersListed) return false;
     // The crossings of the lines that met some: every earlier line of the
-    // other colour high enough.
+    // other colour high enough (its value by the same operations), back to
+    // where no earlier line of that colour is.
     for (int r = 0; r < reporters; ++r) {
         const int k = reported[r];
-        const int j = order[k];
-        const int o = 1 - f.colour[j];
-        const double threshold = v[j] - slack;
-        for (int m = 0; m < k; ++m) {
-            const int i = order[m];
-            if (f.colour[i] == o && v[i] >= threshold) sf.list(i, j, lowerSide, !lowerSide, lists);
+        const int c = o.colour[k];
+        const double threshold = (o.intercept[k] + h * o.slope[k]) - slack;
+        const auto& highest = o.highest[1 - c];
+        for (int m = k - 1; m >= 0 && highest[m] >= threshold; --m) {
+            if (o.colour[m] != c && o.intercept[m] + h * o.slope[m] >= threshold) {
+                sf.list(o.position[m], o.colour[m], o.position[k], lowerSide, !lowerSide, lists);
+            }
         }
     }
     return true;
 }
 
-// The pairs of lines of different colours whose keys lie within `width` of
-// each other in `order` (sorted by that key), to the lower and upper lists.
-void listNeighbours(const SweepFamily& sf, const std::array<std::int16_t, kMaxLines>& order, const double* key,
-                    double width, bool toLower, bool toUpper, PairList* lists) {
-    const Family& f = *sf.f;
-    for (int k = 0; k < f.count; ++k) {
-        const int i = order[k];
-        for (int m = k + 1; m < f.count; ++m) {
-            const int j = order[m];
-            if (key[j] - key[i] > width) break;
-            if (f.colour[i] != f.colour[j]) sf.list(i, j, toLower, toUpper, lists);
+// The pairs of lines of different colours whose keys (sorted) lie within
+// `width` of each other, to the lower and upper lists.
+void listNeighbours(const SweepFamily& sf, const Ordered& o, const double* key, double width, bool toLower,
+                    bool toUpper, PairList* lists) {
+    for (int k = 0; k + 1 < o.count; ++k) {
+        if (key[k + 1] - key[k] > width) continue;
+        for (int m = k + 1; m < o.count && !(key[m] - key[k] > width); ++m) {
+            if (o.colour[m] != o.colour[k]) sf.list(o.position[k], o.colour[k], o.position[m], toLower, toUpper, lists);
         }
     }
 }
 
-// Families: 0 intrados across (lower tracker 1), 1 extrados across (upper
-// tracker 1), 2 the left side, 3 the right side (trackers 2 and 3).
-bool boundsBySweeps(const Screen& screen, const Family (&across)[2], const Family (&side)[2], BoundsHints& hints,
-                    DissymmetricBounds& out) {
-    const Family* fams[4] = {&across[0], &across[1], &side[0], &side[1]};
+// The four groups of lines: 0 left intrados, 1 left extrados, 2 right
+// intrados, 3 right extrados.  Families: 0 intrados across (lower tracker
+// 1), 1 extrados across (upper tracker 1), 2 the left side, 3 the right side
+// (trackers 2 and 3); colour 0 is the first group of each.
+struct Groups {
+    Group g[4];
+};
+constexpr int kFamilyGroups[4][2] = {{0, 2}, {1, 3}, {0, 1}, {2, 3}};
+
+bool boundsBySweeps(const Screen& screen, const Groups& groups, BoundsHints& hints, DissymmetricBounds& out) {
     SweepFamily sf[4];
     for (int n = 0; n < 4; ++n) {
-        sf[n].f = fams[n];
         sf[n].across = n < 2;
         sf[n].acrossList = n;
     }
-    const SweepMargins m[4] = {SweepMargins(across[0]), SweepMargins(across[1]), SweepMargins(side[0]),
-                               SweepMargins(side[1])};
+    SweepMargins m[4];
+    for (int n = 0; n < 4; ++n) {
+        const Group& a = groups.g[kFamilyGroups[n][0]];
+        const Group& b = groups.g[kFamilyGroups[n][1]];
+        m[n] = SweepMargins(std::max(a.slopeMax, b.slopeMax), std::max(a.interceptMax, b.interceptMax),
+                            std::min(a.abscissaMin, b.abscissaMin));
+    }
 
-    // Orders by slope (every family: the lower walks and the nearly parallel
-    // pairs) and by value at 0 (the families of upper candidates).
-    std::array<std::array<std::int16_t, kMaxLines>, 4> bySlope;
-    std::array<std::array<std::int16_t, kMaxLines>, 4> byIntercept;
-    for (int n = 0; n < 4; ++n) sortLines(*fams[n], fams[n]->slope.data(), bySlope[n], hints, 21 + n);
-    for (int n = 1; n < 4; ++n) {
-        // The values at 0 do not depend on the crown height: the order of the
-        // last height is nearly always still sorted.
-        const int slot = 24 + n;
-        const double* key = fams[n]->intercept.data();
-        bool sorted = hints.orderCount[slot] == fams[n]->count;
+    // Each group by slope (from its order at the last height) and by value
+    // at 0 (which does not depend on the crown height: the order of the last
+    // height is nearly always still sorted); the families merged from them.
+    std::array<std::array<std::int16_t, kMaxLines / 2>, 4> bySlope, byIntercept;
+    for (int n = 0; n < 4; ++n) {
+        const Group& g = groups.g[n];
+        sortKeys(g.count, g.slope.data(), bySlope[n].data(), hints, 21 + n);
+        const int slot = 25 + n;
+        const double* key = g.intercept.data();
         const auto& remembered = hints.orders[slot];
-        for (int k = 1; sorted && k < fams[n]->count; ++k) sorted = key[remembered[k - 1]] <= key[remembered[k]];
+        bool sorted = hints.orderCount[slot] == g.count;
+        for (int k = 1; sorted && k < g.count; ++k) sorted = key[remembered[k - 1]] <= key[remembered[k]];
         if (sorted) {
-            std::copy(remembered.begin(), remembered.begin() + fams[n]->count, byIntercept[n].begin());
+            std::copy(remembered.begin(), remembered.begin() + g.count, byIntercept[n].begin());
         } else {
-            sortLines(*fams[n], key, byIntercept[n], hints, slot);
+            sortKeys(g.count, key, byIntercept[n].data(), hints, slot);
+        }
+    }
+    Ordered slopeOrder[4], interceptOrder[4];
+    for (int n = 0; n < 4; ++n) {
+        const int a = kFamilyGroups[n][0], b = kFamilyGroups[n][1];
+        merge(groups.g[a], bySlope[a].data(), groups.g[b], bySlope[b].data(), true, slopeOrder[n]);
+        if (n > 0) {
+            merge(groups.g[a], byIntercept[a].data(), groups.g[b], byIntercept[b].data(), false, interceptOrder[n]);
         }
     }
 
@@ -899,11 +965,13 @@ bool boundsBySweeps(const Screen& screen, const Family (&across)[2], const Famil
     PairList lists[6];
     // The pairs listed whatever the thrusts: nearly parallel lines (lower
     // and upper lists), lines of nearly equal values at 0 (upper lists).
-    listNeighbours(sf[0], bySlope[0], across[0].slope.data(), m[0].band, true, false, lists);
-    listNeighbours(sf[1], bySlope[1], across[1].slope.data(), m[1].band, false, true, lists);
-    for (int n = 2; n < 4; ++n) listNeighbours(sf[n], bySlope[n], fams[n]->slope.data(), m[n].band, true, true, lists);
+    listNeighbours(sf[0], slopeOrder[0], slopeOrder[0].slope.data(), m[0].band, true, false, lists);
+    listNeighbours(sf[1], slopeOrder[1], slopeOrder[1].slope.data(), m[1].band, false, true, lists);
+    for (int n = 2; n < 4; ++n) {
+        listNeighbours(sf[n], slopeOrder[n], slopeOrder[n].slope.data(), m[n].band, true, true, lists);
+    }
     for (int n = 1; n < 4; ++n) {
-        listNeighbours(sf[n], byIntercept[n], fams[n]->intercept.data(), m[n].kappa, false, true, lists);
+        listNeighbours(sf[n], interceptOrder[n], interceptOrder[n].intercept.data(), m[n].kappa, false, true, lists);
     }
     for (const PairList& l : lists) {
         if (l.overflow) return false;
@@ -921,7 +989,6 @@ bool boundsBySweeps(const Screen& screen, const Family (&across)[2], const Famil
         if (k % 2 == 0) lowerBest = std::max(lowerBest, start.h);
         else upperBest = std::min(upperBest, start.h);
     }
-    std::array<double, kMaxLines> values;
 
     // Lower side: the pairs whose thrust may reach the window's start.
     bool lowerDone = false;
@@ -932,17 +999,15 @@ bool boundsBySweeps(const Screen& screen, const Family (&across)[2], const Famil
             for (int k : {0, 2, 4}) lists[k].count = fixedCount[k];
             for (int k : {0, 2, 4}) lists[k].overflow = false;
             for (int n : {0, 2, 3}) {
-                const Family& f = *fams[n];
                 const double lo = m[n].lowerStart(t);
-                for (int i = 0; i < f.count; ++i) values[i] = f.intercept[i] + lo * f.slope[i];
-                auto candidate = [&](int i, int j) {
+                auto candidate = [&](int pi, int ci, int pj) {
                     int k, a, b;
                     double h;
-                    if (sf[n].pairOf(i, j, true, k, a, b) && screen.thrustOf(k, a, b, h)) {
+                    if (sf[n].pairOf(pi, ci, pj, true, k, a, b) && screen.thrustOf(k, a, b, h)) {
                         lowerBest = std::max(lowerBest, h);
                     }
                 };
-                complete = walk(sf[n], bySlope[n], values, 2 * m[n].tau(lo), reporter[n], true, lists, candidate) &&
+                complete = walk(sf[n], slopeOrder[n], lo, 2 * m[n].tau(lo), reporter[n], true, lists, candidate) &&
                            complete;
             }
             for (int k : {0, 2, 4}) complete = complete && !lists[k].overflow;
@@ -969,17 +1034,15 @@ bool boundsBySweeps(const Screen& screen, const Family (&across)[2], const Famil
             for (int k : {1, 3, 5}) lists[k].count = fixedCount[k];
             for (int k : {1, 3, 5}) lists[k].overflow = false;
             for (int n : {1, 2, 3}) {
-                const Family& f = *fams[n];
                 const double hi = m[n].upperEnd(t);
-                for (int i = 0; i < f.count; ++i) values[i] = f.intercept[i] + hi * f.slope[i];
-                auto candidate = [&](int i, int j) {
+                auto candidate = [&](int pi, int ci, int pj) {
                     int k, a, b;
                     double h;
-                    if (sf[n].pairOf(i, j, false, k, a, b) && screen.thrustOf(k, a, b, h)) {
+                    if (sf[n].pairOf(pi, ci, pj, false, k, a, b) && screen.thrustOf(k, a, b, h)) {
                         upperBest = std::min(upperBest, h);
                     }
                 };
-                complete = walk(sf[n], byIntercept[n], values, 2 * m[n].tau(hi), reporter[n], false, lists,
+                complete = walk(sf[n], interceptOrder[n], hi, 2 * m[n].tau(hi), reporter[n], false, lists,
                                 candidate) &&
                            complete;
             }
@@ -1019,31 +1082,21 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     if (path != nullptr) *path = BoundsPath::everyPair;
     const int nt = d.positions;
     const int crown = leftJointCount - 1;
+    if (!(crown >= 1 && crown < nt)) return dissymmetricBoundsReference(d, leftJointCount, z);
     std::array<double, kCombinedPositions> di;
     std::array<double, kCombinedPositions> de;
     heightsAbove(d, z, di, de);
     const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
     const Screen screen{pd, crown, nt};
 
-    // The four families: intrados across the crown (lower tracker 1),
-    // extrados across (upper tracker 1), intrados with extrados on the left
-    // and on the right (trackers 2 and 3).
-    Group leftI, leftE, rightI, rightE;
-    makeGroup(leftI, 0, crown, d.xi.data(), di.data(), d.gi.data());
-    makeGroup(leftE, 0, crown, d.xe.data(), de.data(), d.ge.data());
-    makeGroup(rightI, crown + 1, nt, d.xi.data(), di.data(), d.gi.data());
-    makeGroup(rightE, crown + 1, nt, d.xe.data(), de.data(), d.ge.data());
-    Family across[2], side[2];
-    addLines(across[0], leftI, 0);
-    addLines(across[0], rightI, 1);
-    addLines(across[1], leftE, 0);
-    addLines(across[1], rightE, 1);
-    addLines(side[0], leftI, 0);
-    addLines(side[0], leftE, 1);
-    addLines(side[1], rightI, 0);
-    addLines(side[1], rightE, 1);
-    bool usable = crown >= 1 && crown < nt;
-    for (const Family* f : {&across[0], &across[1], &side[0], &side[1]}) usable = usable && f->usable;
+    // The lines of the end points of each kind on each side.
+    Groups groups;
+    makeGroup(groups.g[0], 0, crown, d.xi.data(), di.data(), d.gi.data());
+    makeGroup(groups.g[1], 0, crown, d.xe.data(), de.data(), d.ge.data());
+    makeGroup(groups.g[2], crown + 1, nt, d.xi.data(), di.data(), d.gi.data());
+    makeGroup(groups.g[3], crown + 1, nt, d.xe.data(), de.data(), d.ge.data());
+    bool usable = true;
+    for (const Group& g : groups.g) usable = usable && g.usable;
     if (!usable) return dissymmetricBoundsReference(d, leftJointCount, z);
 
     // The sweeps read a same-side pair's kind from its slopes, which needs
@@ -1052,9 +1105,19 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     for (int p = 0; p < crown; ++p) signs = signs && d.xi[p] < 0 && d.xe[p] < 0;
     for (int p = crown + 1; p < nt; ++p) signs = signs && d.xi[p] > 0 && d.xe[p] > 0;
     DissymmetricBounds result;
-    if (sweeps && signs && boundsBySweeps(screen, across, side, d.boundsHints, result)) {
+    if (sweeps && signs && boundsBySweeps(screen, groups, d.boundsHints, result)) {
         if (path != nullptr) *path = BoundsPath::sweeps;
         return result;
+    }
+
+    // The four families of the windows: intrados across the crown (lower
+    // tracker 1), extrados across (upper tracker 1), intrados with extrados
+    // on the left and on the right (trackers 2 and 3).
+    Family across[2], side[2];
+    for (int n = 0; n < 4; ++n) {
+        Family& f = n < 2 ? across[n] : side[n - 2];
+        addLines(f, groups.g[kFamilyGroups[n][0]], 0);
+        addLines(f, groups.g[kFamilyGroups[n][1]], 1);
     }
     return boundsByWindows(d, leftJointCount, z, path, screen, across, side);
 }

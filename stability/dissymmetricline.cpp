@@ -46,7 +46,7 @@ double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJ
     // a joint of two materials goes through rateJoint, in walk order.
     using Lanes = double __attribute__((vector_size(16)));
     const Lanes h{H, H}, v{V, V}, zc{Zc, Zc};
-    auto twoJoints = [&](Side side, int first, int second) {
+    auto twoJoints = [&](Side side, int first, int second) __attribute__((always_inline)) {
         const VoussoirLoads& loads = run.loadCase.loads[side];
         if (g.lowerZoneThickness[side][first] >= kLowerZoneMin || g.lowerZoneThickness[side][second] >= kLowerZoneMin) {
             rateJoint(jointForces(g, loads, side, first, H, V, Zc), side, first);
