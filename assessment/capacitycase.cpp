@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "frame/console.h"
 #include "frame/errors.h"
@@ -60,8 +61,21 @@ FmSample analyseWithLiveFactor(const ArchProblem& problem, const ArchModel& mode
     return s;
 }
 
-CaseCapacity capacityOfLoadCase(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
-                                int caseNumber, CapacityWork& work) {
+void capacityLimits(const ArchProblem& problem, const LoadCase& loadCase, int caseNumber, CapacityWork& work,
+                    CapacityLimits& limits) {
+    limits = CapacityLimits{};
+    // Permanent and live loads apart (the combination is linear in the
+    // coefficients): the case without its live loads, and its live loads alone.
+    if (!combineWeighted(problem, loadCase, 1.0, 0.0, caseNumber, work, limits.stop)) return;
+    work.split.permanent = work.block.loads;
+    if (!combineWeighted(problem, loadCase, 0.0, 1.0, caseNumber, work, limits.stop)) return;
+    work.split.live = work.block.loads;
+    limits.collapse = collapseFactor(problem.geometry, work.split);
+    limits.safety = geometricSafety(problem.geometry, work.split);
+}
+
+CaseCapacity capacityWithLimits(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
+                                int caseNumber, const CapacityLimits& limits, CapacityWork& work) {
     CaseCapacity c;
     c.caseNumber = caseNumber;
     c.title = trimmedTitle(loadCase.title);
@@ -76,17 +90,10 @@ CaseCapacity capacityOfLoadCase(const ArchProblem& problem, const ArchModel& mod
     c.symmetricAnalysis = useSymmetricAnalysis(problem.geometry, work.block);
     if (given.error != 0) return stopped(given);
     c.fm = given.fm;
+    if (limits.stop.error != 0) return stopped(limits.stop);
 
-    // Permanent and live loads apart (the combination is linear in the
-    // coefficients): the case without its live loads, and its live loads alone.
-    FmSample split;
-    if (!combineWeighted(problem, loadCase, 1.0, 0.0, caseNumber, work, split)) return stopped(split);
-    work.split.permanent = work.block.loads;
-    if (!combineWeighted(problem, loadCase, 0.0, 1.0, caseNumber, work, split)) return stopped(split);
-    work.split.live = work.block.loads;
-
-    c.collapse = collapseFactor(problem.geometry, work.split);
-    c.safety = geometricSafety(problem.geometry, work.split);
+    c.collapse = limits.collapse;
+    c.safety = limits.safety;
     if (c.collapse.status != CollapseStatus::noLiveLoad) {
         const bool bounded = c.collapse.status == CollapseStatus::found ||
                              c.collapse.status == CollapseStatus::failsUnderPermanent;
@@ -95,6 +102,13 @@ CaseCapacity capacityOfLoadCase(const ArchProblem& problem, const ArchModel& mod
         });
     }
     return c;
+}
+
+CaseCapacity capacityOfLoadCase(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
+                                int caseNumber, CapacityWork& work) {
+    auto limits = std::make_unique<CapacityLimits>();
+    capacityLimits(problem, loadCase, caseNumber, work, *limits);
+    return capacityWithLimits(problem, model, loadCase, caseNumber, *limits, work);
 }
 
 CaseCapacity capacityOfCase(const ArchProblem& problem, const ArchModel& model, int caseIndex, CapacityWork& work) {

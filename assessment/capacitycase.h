@@ -65,6 +65,24 @@ bool combineWeighted(const ArchProblem& problem, const LoadCase& loadCase, doubl
 FmSample analyseWithLiveFactor(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
                                double lam, int caseNumber, CapacityWork& work);
 
+// The part of the capacity that rests on the linear programme of the static
+// theorem: the permanent and live loads apart (left in work.split), lambdaT
+// with its mechanism, and gfs.  It needs no analysis, and the rest of the
+// capacity needs nothing of it but lambdaT: the two parts can run apart, the
+// programmes on a few threads and the analyses on all (the solver's work
+// arrays are then held by a few threads only).
+struct CapacityLimits {
+    FmSample stop;  // a combination that stopped (error != 0): nothing else was computed
+    CollapseFactor collapse;
+    GeometricSafety safety;
+};
+void capacityLimits(const ArchProblem& problem, const LoadCase& loadCase, int caseNumber, CapacityWork& work,
+                    CapacityLimits& limits);
+// The capacity of `loadCase` from its limits: FM of the case as given, then
+// (when neither its analysis nor the limits stopped) lambdaT, gfs and lambdaC.
+CaseCapacity capacityWithLimits(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
+                                int caseNumber, const CapacityLimits& limits, CapacityWork& work);
+
 // The capacity of `loadCase` (a case of `problem` or one made from it, as a
 // moving load makes one per position); `caseNumber` names it in messages.
 CaseCapacity capacityOfLoadCase(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,

@@ -1,8 +1,11 @@
 // The linear-programme interface on COIN-OR CLP.
 #include "assessment/lpsolver.h"
 
+#include <coin/ClpFactorization.hpp>
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
+
+#include <algorithm>
 
 namespace karvo {
 
@@ -39,6 +42,24 @@ LpStatus statusOf(const ClpSimplex& model) {
     }
 }
 
+// The solver sizes the work areas of every factorization from a guess of at
+// least 20,000 entries for L and twice that for U, whatever the size of the
+// programme: about 1 MB allocated and released by every solve, and held per
+// thread by the allocator.  The programmes here have a few hundred to a few
+// thousand rows and three or four columns: a basis holds the slacks of the
+// rows and at most four columns, and the factors use about the elements of
+// the basis: at most 1.2 times (elements + rows) for U and 0.9 times for L,
+// measured over the examples, the benchmark arches and their sweeps.  The
+// areas are scaled down to 2 x elements + rows + 500 entries for L (twice
+// that for U): two to three times that use, and far above the size (about
+// the number of rows) below which the solver fails.  Only memory changes: on
+// the examples and the benchmark arches every figure stays the same to the
+// last bit.
+void fitFactorizationAreas(ClpSimplex& model) {
+    const double wanted = 2.0 * static_cast<double>(model.getNumElements()) + model.numberRows() + 500.0;
+    model.factorization()->areaFactor(std::min(1.0, wanted / 20000.0));
+}
+
 // Loads the columns, rows and objective of `lp` into a fresh model.
 void loadProgramme(ClpSimplex& model, const LinearProgramme& lp) {
     const int n = lp.columns();
@@ -53,6 +74,7 @@ void loadProgramme(ClpSimplex& model, const LinearProgramme& lp) {
     model.loadProblem(matrix, lp.columnLower.data(), lp.columnUpper.data(), cost.data(), lp.rowLower.data(),
                       lp.rowUpper.data());
     model.setOptimizationDirection(lp.maximise ? -1.0 : 1.0);
+    fitFactorizationAreas(model);
 }
 
 }  // namespace
@@ -139,6 +161,7 @@ void solveGrowingProgramme(GrowingProgramme& programme, LpSolution& solution, bo
         s.upper.clear();
     }
     if (fromSlackBasis) model.allSlackBasis(true);
+    fitFactorizationAreas(model);
     model.dual(0);
     solution.status = statusOf(model);
     if (solution.status != LpStatus::optimal) return;

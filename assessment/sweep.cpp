@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "assessment/capacityrun.h"
 #include "frame/errors.h"
-#include "frame/workpool.h"
 
 namespace karvo {
 
@@ -71,13 +71,19 @@ void runSweep(const ArchProblem& problem, const SweepSettings& settings, int job
     auto model = std::make_unique<ArchModel>();
     buildArchModel(problem.geometry, *model);
     const int count = static_cast<int>(sweep.points.size());
-    runIndexedTasks(count, jobs, [&](int i) {
-        auto work = std::make_unique<CapacityWork>();
+    CapacityTasks tasks;
+    tasks.limits = [&](int i, CapacityWork& work, CapacityLimits& limits) {
+        auto loadCase = std::make_unique<LoadCase>();
+        sweepLoadCase(problem, settings, sweep, i, *loadCase);
+        capacityLimits(problem, *loadCase, i + 1, work, limits);
+    };
+    tasks.analyses = [&](int i, CapacityWork& work, const CapacityLimits& limits) {
         auto loadCase = std::make_unique<LoadCase>();
         SweepPosition& point = sweep.points[static_cast<std::size_t>(i)];
         point.axles = sweepLoadCase(problem, settings, sweep, i, *loadCase);
-        point.capacity = capacityOfLoadCase(problem, *model, *loadCase, i + 1, *work);
-    });
+        point.capacity = capacityWithLimits(problem, *model, *loadCase, i + 1, limits, work);
+    };
+    runCapacityTasks(count, jobs, tasks);
     sweep.failed = 0;
     sweep.criticalCollapse = sweep.criticalCrushing = -1;
     for (int i = 0; i < count; ++i) {

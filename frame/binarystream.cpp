@@ -1,5 +1,6 @@
 #include "frame/binarystream.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -9,8 +10,10 @@ namespace karvo {
 
 namespace {
 
-// Bytes a writer gathers, and a reader reads ahead, at a time.
-constexpr std::size_t kBufferSize = 1 << 16;
+// Bytes a writer gathers, and a reader reads ahead, at a time: large enough
+// that the file is read and written in few calls, small enough for every
+// thread of a run to keep readers of its own.
+constexpr std::size_t kBufferSize = 1 << 14;
 
 void writeBuffer(BinaryWriter& file) {
     if (file.buffer.empty()) return;
@@ -130,7 +133,11 @@ void putReal(BinaryWriter& file, double value) {
     std::uint64_t u;
     std::memcpy(&u, &value, 8);
     unsigned char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(b, &u, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
+    }
     writeBytes(file, b, 8);
 }
 
@@ -142,22 +149,51 @@ void putText(BinaryWriter& file, std::string_view text, std::size_t width) {
 
 std::int16_t getInt16(BinaryReader& file) {
     unsigned char b[2];
-    readBytes(file, b, 2);
+    if (file.position + 2 <= file.size) {
+        b[0] = file.data[file.position];
+        b[1] = file.data[file.position + 1];
+        file.position += 2;
+    } else {
+        readBytes(file, b, 2);
+    }
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
 }
 
-double getReal(BinaryReader& file) {
-    unsigned char b[8];
-    readBytes(file, b, 8);
-    std::uint64_t u = 0;
-    for (int i = 7; i >= 0; --i) u = (u << 8) | b[i];
+namespace {
+
+// The eight bytes of a real, least significant first, as the bits of a double.
+double realFromBytes(const unsigned char* b) {
+    std::uint64_t u;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&u, b, 8);
+    } else {
+        u = 0;
+        for (int i = 7; i >= 0; --i) u = (u << 8) | b[i];
+    }
     double value;
     std::memcpy(&value, &u, 8);
-    if (!std::isfinite(value)) {
-        const long at = binaryFilePosition(file) - 8;
-        failInput("the file " + file.name + " holds a value that is not a finite number at byte " +
-                  std::to_string(at) + " (a damaged file, or one not written by this suite)");
+    return value;
+}
+
+[[noreturn]] void failNonFinite(const BinaryReader& file) {
+    const long at = binaryFilePosition(file) - 8;
+    failInput("the file " + file.name + " holds a value that is not a finite number at byte " +
+              std::to_string(at) + " (a damaged file, or one not written by this suite)");
+}
+
+}  // namespace
+
+double getReal(BinaryReader& file) {
+    double value;
+    if (file.position + 8 <= file.size) {
+        value = realFromBytes(file.data + file.position);
+        file.position += 8;
+    } else {
+        unsigned char b[8];
+        readBytes(file, b, 8);
+        value = realFromBytes(b);
     }
+    if (!std::isfinite(value)) failNonFinite(file);
     return value;
 }
 

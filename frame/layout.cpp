@@ -624,6 +624,12 @@ void openMemoryText(TextFile& file, const std::string& name) {
 }
 
 void writeTextBytes(TextFile& file, std::string_view bytes) {
+    if (!file.inMemory && file.handle != nullptr && bytes.size() >= kFlushSize) {
+        // A large piece goes to the file as it is, after what was gathered before it.
+        flush(file);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file.handle) != bytes.size()) file.writeFailed = true;
+        return;
+    }
     file.buffer.append(bytes);
     if (file.inMemory) return;
     if (file.handle == nullptr) {

@@ -115,6 +115,8 @@ void writeHeaderLines(RunFrame& frame, std::string_view caseTitle, bool withCase
                  static_cast<int>(frame.referenceNumber), static_cast<int>(d[0]), static_cast<int>(d[1]),
                  static_cast<int>(d[2]), static_cast<int>(d[3]), static_cast<int>(d[4]),
                  static_cast<int>(d[5])});
+    // The page number stands in columns 110 to 113 of the second line.
+    if (frame.pageNumberFields != nullptr) frame.pageNumberFields->push_back(frame.listing.buffer.size() + 109);
     if (withCaseTitle) {
         writeLayout(frame.listing, R"(T2,A40,T106,"PAGE",I4,/,127("-"),/,/)",
                     {caseTitle, static_cast<int>(frame.pageNumber)});

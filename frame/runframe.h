@@ -51,6 +51,12 @@ struct RunFrame {
     TextFile diagnostics;  // KARVO.TMP
     TextFile listing;      // 0.TMP
 
+    // When set (a listing laid out in memory, whose first page number is not
+    // known yet), the offset in the listing's buffer of every page number
+    // written (a field of kPageNumberWidth characters), in page order: the
+    // numbers are put in once the pages before are known.
+    std::vector<std::size_t>* pageNumberFields = nullptr;
+
     // Screen position of the next progress mark (row from 0, column from 1).
     int progressRow = 10;
     int progressColumn = 4;
@@ -72,6 +78,9 @@ void showMessage(const RunFrame& frame, std::string_view text, bool lineEnd, boo
 
 void drawLoadCaseBox(RunFrame& frame, int caseNumber);
 void showProgressMark(RunFrame& frame);
+
+// Width of the page number of a page header.
+inline constexpr int kPageNumberWidth = 4;
 
 // Page header in the archgeo form (form feed, titles, reference, date, PAGE n, rule).
 // A header past page kMaxPageNumber stops with error 103.

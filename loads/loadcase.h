@@ -238,9 +238,12 @@ void checkLoadCaseFinite(const LoadCaseBlock& block, const EffortsBlock* efforts
 // Reads the `count` blocks of 8.TMP (2.TMP) ahead of the per-case loop and
 // goes back to the first block: a file that is short, longer than the count,
 // or holds a non-finite number is refused, naming the file and what 3.TMP
-// announced, before anything of the run is written.
-void checkLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock& scratch);
-void checkEffortsFile(BinaryReader& file, int count, EffortsBlock& scratch);
+// announced, before anything of the run is written.  `starts`, when given,
+// receives the offset of each block in the file (block c at starts[c - 1]).
+void checkLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock& scratch, long* starts = nullptr);
+void checkEffortsFile(BinaryReader& file, int count, EffortsBlock& scratch, long* starts = nullptr);
+// The same checks, the blocks kept: block c in blocks[c - 1] (count of them).
+void readLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock* blocks);
 
 // archgeo's load phase: reads the load-case count and the density, then
 // reads, computes and appends to the open 8.TMP and 2.TMP every load case.

@@ -75,25 +75,24 @@ struct CaseSlot {
 
 void countProgressMark(void* slot) { ++static_cast<CaseSlot*>(slot)->marks; }
 
-// The cases on `jobs` threads, one work struct per thread.  Each case is
-// shown, with its progress marks, and written once it and every case before
-// it are done: the console and 1.TMP receive what one thread gives, in the
-// same order, only sooner.
-void analyseCasesOnThreads(StabilityRun& run, int jobs) {
+// The cases on `jobs` threads, one work struct per thread, made by its
+// thread at its first case.  Each case is shown, with its progress marks, and
+// written once it and every case before it are done: the console and 1.TMP
+// receive what one thread gives, in the same order, only sooner.  The blocks
+// of 8.TMP were read by the check of the file.
+void analyseCasesOnThreads(StabilityRun& run, const std::vector<LoadCaseBlock>& blocks, int jobs) {
     const int count = run.header.loadCaseCount;
-    std::vector<LoadCaseBlock> blocks(static_cast<std::size_t>(count));
-    for (LoadCaseBlock& block : blocks) readLoadCaseBlock(run.loadCaseFile, block);
     std::vector<CaseSlot> slots(static_cast<std::size_t>(count));
-    std::vector<std::unique_ptr<CaseWork>> works;
-    for (int w = 0; w < std::min(jobs, count); ++w) works.push_back(std::make_unique<CaseWork>());
+    std::vector<std::unique_ptr<CaseWork>> works(static_cast<std::size_t>(std::min(jobs, count)));
     runIndexedTasksOnWorkers(
         count, jobs,
         [&](int i, int worker) {
             CaseSlot& slot = slots[static_cast<std::size_t>(i)];
-            CaseWork& work = *works[static_cast<std::size_t>(worker)];
-            slot.outcome = analyse(run.model, blocks[static_cast<std::size_t>(i)], work, i + 1,
+            std::unique_ptr<CaseWork>& work = works[static_cast<std::size_t>(worker)];
+            if (!work) work = std::make_unique<CaseWork>();
+            slot.outcome = analyse(run.model, blocks[static_cast<std::size_t>(i)], *work, i + 1,
                                    ProgressMarks{countProgressMark, &slot});
-            slot.results = work.results;
+            slot.results = work->results;
         },
         [&](int i) {
             CaseSlot& slot = slots[static_cast<std::size_t>(i)];
@@ -113,11 +112,20 @@ void runStabilityAnalysis(StabilityRun& run) {
     readRunHeader(run.header, false, kRunHeaderFileName);
     createBinaryFile(run.resultsFile, kResultsFileName);
     openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
-    checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, run.loadCase);
+    const bool inTurn = jobs <= 1 || run.header.loadCaseCount <= 1;
+    // On threads every block is at hand from the start: the check of the
+    // file keeps them.  One after the other, one block at a time is read.
+    std::vector<LoadCaseBlock> blocks;
+    if (inTurn) {
+        checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, run.loadCase);
+    } else {
+        blocks.resize(static_cast<std::size_t>(run.header.loadCaseCount));
+        readLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, blocks.data());
+    }
     readOptionsFile(run.frame);
     showMessage(run.frame, " CALCULS DE STABILITE", false, false);
-    if (jobs <= 1 || run.header.loadCaseCount <= 1) analyseCasesInTurn(run);
-    else analyseCasesOnThreads(run, jobs);
+    if (inTurn) analyseCasesInTurn(run);
+    else analyseCasesOnThreads(run, blocks, jobs);
     consoleWrite("\n\n\n");
     flushBinaryFile(run.resultsFile);
     if (!closeStabilityFiles(run)) failInput("the file 1.TMP could not be written completely (disk full or not writable)");

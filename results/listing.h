@@ -238,6 +238,10 @@ struct ResRun {
     // Run-level state of the sections.
     int recapRowCount = 0;               // symmetric rows of the recap since its last header
     std::string domainMark = "    ";     // mark of the last printed row of the discrete domain table
+    // Whether the current case has set the mark, and whether it printed the
+    // mark left by an earlier case (a row of equal bounds before any other).
+    bool domainMarkSet = false;
+    bool domainMarkCarried = false;
 
     // Most unfavourable load case.
     double worstFM = 1e20;

@@ -143,6 +143,7 @@ void printDiscreteTractionDomain(ResRun& run) {
             if (extra != 0) {
                 const auto& line = r.tractionLines[static_cast<std::size_t>(extra - 1)];
                 run.domainMark = " *  ";
+                run.domainMarkSet = true;
                 domainRow(run, line[0], line[2], line[3], run.domainMark);
                 ++counter;
             }
@@ -151,8 +152,12 @@ void printDiscreteTractionDomain(ResRun& run) {
         // keeps the mark of the row printed before.
         if (row[2] > row[1]) {
             run.domainMark = "*** ";
+            run.domainMarkSet = true;
         } else if (row[2] < row[1]) {
             run.domainMark = "    ";
+            run.domainMarkSet = true;
+        } else if (!run.domainMarkSet) {
+            run.domainMarkCarried = true;
         }
         domainRow(run, row[0], row[1], row[2], run.domainMark);
         ++counter;

@@ -1,6 +1,9 @@
 // The linear-programme interface: optimum, infeasibility, unboundedness.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "assessment/lpsolver.h"
 
 namespace karvo {
@@ -37,6 +40,39 @@ TEST(LinearProgramme, SolvesSmallProgrammesAndTellsTheirStatus) {
     EXPECT_EQ(solveLinearProgramme(open).status, LpStatus::unbounded);
 }
 
+
+// Tall programmes like the static theorem's (four dense columns, from two to
+// a few thousand rows), on the work areas the solver is given for their
+// size: each solves to an optimum that a dual certificate proves.
+//   max x1 + x2 + x3 + x4,  sum_j w_rj x_j <= 1 (w in [0.5, 1.5]),  x >= 0
+TEST(LinearProgramme, TallProgrammesSolveToAProvenOptimum) {
+    for (const int rows : {2, 50, 400, 1500, 4000}) {
+        SCOPED_TRACE(rows);
+        LinearProgramme lp;
+        for (int j = 0; j < 4; ++j) lp.addColumn(1.0, 0.0, kLpInfinity);
+        std::vector<std::vector<double>> w;
+        for (int r = 0; r < rows; ++r) {
+            std::vector<double> row;
+            for (int j = 0; j < 4; ++j) row.push_back(1.0 + 0.5 * std::sin(1.7 * r + 2.3 * j + 0.1 * r * j));
+            lp.addRow({{0, row[0]}, {1, row[1]}, {2, row[2]}, {3, row[3]}}, -kLpInfinity, 1.0);
+            w.push_back(row);
+        }
+        const LpSolution s = solveLinearProgramme(lp);
+        ASSERT_EQ(s.status, LpStatus::optimal);
+        for (int r = 0; r < rows; ++r) EXPECT_LE(s.rowActivity[static_cast<std::size_t>(r)], 1.0 + 1e-9);
+        // Dual: y >= 0 with W^T y >= 1 for every column and sum y = the optimum.
+        double dualObjective = 0;
+        std::vector<double> reduced(4, 0.0);
+        for (int r = 0; r < rows; ++r) {
+            const double y = std::fabs(s.rowDual[static_cast<std::size_t>(r)]);
+            dualObjective += y;
+            for (int j = 0; j < 4; ++j) reduced[static_cast<std::size_t>(j)] += w[static_cast<std::size_t>(r)][static_cast<std::size_t>(j)] * y;
+        }
+        for (double v : reduced) EXPECT_GE(v, 1.0 - 1e-9);
+        EXPECT_NEAR(dualObjective, s.objective, 1e-9 * s.objective);
+        EXPECT_GT(s.objective, 0.5);
+    }
+}
 
 TEST(LinearProgramme, GrowingProgrammeSolvesAgainAfterNewRows) {
     // min r over cuts r >= a x + b of the convex x^2 - 2x, added one by one

@@ -581,6 +581,29 @@ TEST(DiscreteDomain, EqualBoundsOnTheFirstRowTakeTheMarkLeftByTheCaseBefore) {
     EXPECT_EQ(rows[46].substr(70), "*** ");
 }
 
+// Whether a case printed the mark the case before it left is kept: a case
+// laid out apart from the cases before it is only right when it did not.
+TEST(DiscreteDomain, ACaseSaysWhetherItPrintedTheMarkOfTheCaseBefore) {
+    struct Case {
+        bool equalFirstRow;
+        bool carried;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.equalFirstRow ? "equal bounds on the first row" : "distinct bounds on the first row");
+        Scratch scratch;
+        auto run = reportRun();
+        run->results = symmetricRecord(2.0);
+        if (c.equalFirstRow) run->results.tractionDomain[0][2] = run->results.tractionDomain[0][1];
+        run->domainMark = "*** ";
+        run->domainMarkSet = false;
+        run->domainMarkCarried = false;
+        printDiscreteTractionDomain(*run);
+        EXPECT_EQ(run->domainMarkCarried, c.carried);
+        EXPECT_TRUE(run->domainMarkSet);
+        EXPECT_EQ(domainRows(listingLines(*run))[0].substr(70), c.carried ? "*** " : "    ");
+    }
+}
+
 TEST(DiscreteDomain, FortyLinesPerPageBreakAfterTheRowThatReachesThirtySeven) {
     // 14 lines of heading, 21 rows and 2 extra rows: the counter reaches
     // 40 - 3 = 37 with the last row, and the table goes on a new page.
