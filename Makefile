@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/semicircle.dat
 RUNDIR ?= $(BUILD)/run
 
-.PHONY: all deps build run test clean fuzz bench coverage
+.PHONY: all deps build run test clean fuzz fuzz-coverage bench coverage
 
 all: build
 
@@ -60,6 +60,10 @@ bench: build
 FUZZ_SECONDS ?= 60
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
+
+# Line coverage per folder by the corpora that make fuzz left.
+fuzz-coverage:
+	fuzz/coverage.sh
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(COVERAGE_BUILD)

@@ -54,6 +54,7 @@ cat karvo-run/lines-*.csv | wc -c | awk '{print "lines-NN.csv, all cases: "$1" b
 # the capacity factors of every case, and a tandem moved across the arch in
 # about 100 positions with the capacity at each; both on all threads.
 python3 "$root/benchmarks/make_chain_data.py" small.dat 99 60
+echo "load average before the assessment: $(cut -d' ' -f1-3 /proc/loadavg) on $threads threads"
 run "karvo capacity (60 + 60 voussoirs, 99 cases)" "" "$build/karvo" capacity small.dat --workdir capacity
 run "karvo sweep (60 + 60 voussoirs, about 100 positions)" "" "$build/karvo" sweep small.dat --vehicle 100@0,100@1.3 --step 0.112 --workdir sweep
-echo "targets: capacity and sweep each under 1 s wall"
+echo "targets: capacity and sweep each under 1 s wall, peak memory at most 16 MB"

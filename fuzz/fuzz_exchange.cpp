@@ -5,6 +5,9 @@
 // Input layout: five little-endian 32-bit lengths, then the five files'
 // bytes one after the other in the order 3, 9, 8, 2, 1.  archstab runs on
 // 3/9/8 (writing its own 1.TMP); archres then runs on the fuzzed 1.TMP.
+// A run of more than kMostCases cases is cut to its first ones
+// (fuzz/firstcases.h): two cases still take the programs through their loop
+// over the cases and their threads, at a fraction of the cost of many.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/firstcases.h"
 #include "fuzz/split.h"
 
 int archstab_main(int argc, char** argv);
@@ -21,6 +25,7 @@ int archres_main(int argc, char** argv);
 namespace {
 
 std::string workdir;
+constexpr int kMostCases = 2;
 
 void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
     std::FILE* f = std::fopen(name, "wb");
@@ -51,8 +56,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const names[5] = {"3.TMP", "9.TMP", "8.TMP", "2.TMP", "1.TMP"};
-    const ExchangeParts parts = splitExchangeInput(data, size);
+    ExchangeParts parts = splitExchangeInput(data, size);
     if (!parts.valid) return 0;
+    std::array<std::uint8_t, 256> header;
+    cutToFirstCases(parts, kMostCases, header);
     const std::uint8_t* const* start = parts.start;
     const std::size_t* length = parts.length;
     for (int i = 0; i < 5; ++i) writeFile(names[i], start[i], length[i]);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer and runs each for
 # FUZZ_SECONDS (default 60) on all cores (libFuzzer's fork mode, FUZZ_JOBS
-# processes, default the number of cores), one target after the other, from
+# processes, default the number of cores; FUZZ_MODE=jobs runs independent
+# processes on the one corpus instead), one target after the other, from
 # a corpus kept in $FUZZ_BUILD/corpus/NAME and seeded with the examples, the
 # test data and the findings kept in tests/data/fuzz.  Ends with one summary
 # line per target:
@@ -13,7 +14,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-${FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift
 build=${FUZZ_BUILD:-build-fuzz}
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 jobs=${FUZZ_JOBS:-$(nproc)}
+mode=${FUZZ_MODE:-fork}
 all_targets=(fuzz_datafile fuzz_readers fuzz_analysis fuzz_json fuzz_cmdline fuzz_archgeo fuzz_exchange)
 targets=("$@")
 
@@ -24,6 +27,14 @@ if ! command -v clang++ >/dev/null 2>&1; then
     { echo "fuzz: clang is missing: install the Debian packages clang and libclang-rt-14-dev" >&2; exit 1; }
 fi
 
+# The schema validator of the results target (header-only).
+if [ ! -f /usr/include/valijson/validator.hpp ]; then
+  echo "installing the Debian package libvalijson-dev"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo -n"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libvalijson-dev >/dev/null ||
+    { echo "fuzz: the JSON Schema validator is missing: install the Debian package libvalijson-dev" >&2; exit 1; }
+fi
+
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKARVO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if [ ${#targets[@]} -eq 0 ]; then
   # Every target this tree defines.
@@ -31,7 +42,7 @@ if [ ${#targets[@]} -eq 0 ]; then
     grep -q "karvo_fuzz_target($t " fuzz/CMakeLists.txt && targets+=("$t")
   done
 fi
-cmake --build "$build" -j "$jobs" --target "${targets[@]}" archgeo archstab archres >/dev/null
+cmake --build "$build" -j "$(( jobs < 6 ? jobs : 6 ))" --target "${targets[@]}" archgeo archstab archres fuzz_seedcut >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -62,16 +73,26 @@ for f in examples/*.dat; do
   [ -f "$f" ] || continue
   run="$work/run-$(basename "$f" .dat)"
   mkdir -p "$run"
-  (cd "$run" && "$OLDPWD/$build/archgeo" "$OLDPWD/$f" >/dev/null 2>&1 && "$OLDPWD/$build/archstab" >/dev/null 2>&1) || true
+  (cd "$run" && "$build/archgeo" "$OLDPWD/$f" >/dev/null 2>&1 && "$build/archstab" >/dev/null 2>&1) || true
   pack "$work/seed-exchange/$(basename "$f" .dat)" "$run"
 done
 for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/seed-exchange/"; done
+# The targets that analyse or write a run cut it to its first cases; their
+# seeds are cut alike, so that no seed carries bytes they never read.
+for cases in 1 2; do
+  mkdir -p "$work/seed-exchange-$cases"
+  for f in "$work"/seed-exchange/*; do
+    "$build/fuzz_seedcut" "$f" "$cases" "$work/seed-exchange-$cases/$(basename "$f")"
+  done
+done
 for f in tests/data/fuzz/cmdline-* fuzz/cmdline-seeds/*; do [ -f "$f" ] && cp "$f" "$work/seed-cmdline/"; done
 
 seeds_for() {
   case "$1" in
     fuzz_datafile|fuzz_archgeo) echo "$work/seed-data" ;;
     fuzz_cmdline) echo "$work/seed-cmdline" ;;
+    fuzz_analysis) echo "$work/seed-exchange-1" ;;
+    fuzz_json|fuzz_exchange) echo "$work/seed-exchange-2" ;;
     *) echo "$work/seed-exchange" ;;
   esac
 }
@@ -85,28 +106,54 @@ dict_for() {
 status=0
 summary=()
 for target in "${targets[@]}"; do
-  corpus="$PWD/$build/corpus/$target"
+  corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target: ${seconds}s on $jobs processes"
   log="$work/$target.log"
-  # Fork mode stops at the first failure it cannot go on from; -ignore_* keep
-  # it going is not wanted: a crash must stop and be looked at.
-  if ! "$PWD/$build/$target" "$corpus" "$(seeds_for "$target")" $(dict_for "$target") -fork="$jobs" \
-        -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -artifact_prefix="$PWD/fuzz/crashes/" -print_final_stats=1 >"$log" 2>&1; then
+  logs="$work/$target-logs"
+  mkdir -p "$logs"
+  inputs_and_dict=("$corpus" "$(seeds_for "$target")" $(dict_for "$target"))
+  options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048
+           -artifact_prefix="$PWD/fuzz/crashes/" -print_final_stats=1)
+  if [ "$mode" = fork ]; then
+    # Fork mode stops at the first failure it cannot go on from; -ignore_*
+    # to keep it going is not wanted: a crash must stop and be looked at.
+    (cd "$logs" && "$build/$target" "${inputs_and_dict[@]}" -fork="$jobs" "${options[@]}") >"$log" 2>&1 || failed=1
+  else
+    # Independent processes on one corpus directory, each reloading what the
+    # others add; each writes logs/fuzz-K.log.
+    (cd "$logs" && "$build/$target" "${inputs_and_dict[@]}" -jobs="$jobs" -workers="$jobs" "${options[@]}") >"$log" 2>&1 || failed=1
+    cat "$logs"/fuzz-*.log >>"$log" 2>/dev/null || true
+  fi
+  if [ "${failed:-0}" = 1 ] || grep -q '^==[0-9]*== *ERROR\|^SUMMARY: \|Test unit written to' "$log"; then
     status=1
     echo "$target found a failure: see fuzz/crashes/ and the log below"
     tail -40 "$log"
   fi
+  failed=0
   if grep -qE 'ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:' "$log"; then
     status=1
     echo "$target: a sanitizer or libFuzzer report in the log:"
     grep -m5 -E 'ERROR: |runtime error:' "$log"
   fi
-  # Fork mode prints "#N: cov: C ft: F corp: K ..." lines; the last one holds the totals.
-  last=$(grep -E '^#[0-9]+: cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -1 || true)
-  runs=$(echo "$last" | sed -E 's/^#([0-9]+):.*/\1/')
-  features=$(echo "$last" | sed -E 's/.* ft: ([0-9]+).*/\1/')
+  if [ "$mode" = fork ]; then
+    # Fork mode prints "#N: cov: C ft: F corp: K ..." lines; the last one holds the totals.
+    last=$(grep -E '^#[0-9]+: cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -1 || true)
+    runs=$(echo "$last" | sed -E 's/^#([0-9]+):.*/\1/')
+    features=$(echo "$last" | sed -E 's/.* ft: ([0-9]+).*/\1/')
+  else
+    # Each process ends with its own count of executions: their sum; the
+    # features are those of the process that saw the most.
+    runs=0
+    features=0
+    for f in "$logs"/fuzz-*.log; do
+      [ -f "$f" ] || continue
+      n=$(grep -E '^stat::number_of_executed_units: [0-9]+' "$f" | tail -1 | sed -E 's/.*: //')
+      ft=$(grep -E '^#[0-9]+.*ft: [0-9]+' "$f" | tail -1 | sed -E 's/.* ft: ([0-9]+).*/\1/')
+      runs=$((runs + ${n:-0}))
+      [ "${ft:-0}" -gt "$features" ] && features=$ft
+    done
+  fi
   inputs=$(find "$corpus" -type f | wc -l)
   summary+=("$target: ${runs:-0} executions, $inputs inputs in the corpus, ${features:-0} coverage features")
 done

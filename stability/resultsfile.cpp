@@ -1,7 +1,9 @@
 // The results record 1.TMP: 16 transfer groups per load case, tables row by
 // row.  Writer and reader walk the same fields in the same order.
+#include <string>
 #include <type_traits>
 
+#include "frame/errors.h"
 #include "stability/thrustline.h"
 
 namespace karvo {
@@ -69,6 +71,13 @@ void writeCaseResults(BinaryWriter& file, const ResultsFile& results) {
 
 void readCaseResults(BinaryReader& file, ResultsFile& results) {
     transferResults(file, results);
+    // The dissymmetric search completes its steps in turn, 0 (none) to 6
+    // (HMAX): another count is a record no analysis wrote, and the lines it
+    // would select do not exist.
+    if (results.dissymProgress < 0 || results.dissymProgress > 6) {
+        failInput("the file " + file.name + " gives " + std::to_string(results.dissymProgress) +
+                  " completed steps of the dissymmetric search: expected 0 to 6");
+    }
 }
 
 }  // namespace karvo

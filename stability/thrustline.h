@@ -138,7 +138,8 @@ enum CharacteristicColumn : int { kLineZ = 0, kLineRho, kLineHmin, kLineVmin, kL
 
 // Appends one record (the 16 groups in order).
 void writeCaseResults(BinaryWriter& file, const ResultsFile& results);
-// Reads the next record with the same grouping; a short file is an input error.
+// Reads the next record with the same grouping; a short file, or a count of
+// completed dissymmetric search steps outside 0 to 6, is an input error.
 void readCaseResults(BinaryReader& file, ResultsFile& results);
 
 // Crown joint data: ordinates of the extrados and intrados points of the crown

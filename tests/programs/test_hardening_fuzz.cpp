@@ -106,4 +106,18 @@ TEST(HardeningFuzz, SearchThatNeverEndedIsRefusedOrStopsWithError203) {
     EXPECT_EQ(finite.archres, 2) << "its 1.TMP is the fuzzed one, shorter than 4 records";
 }
 
+// A second record of 1.TMP that gives 7 completed steps of the dissymmetric
+// search, which has 6: archstab, which writes its own 1.TMP, ends normally;
+// archres refuses the damaged record by name instead of listing lines
+// selected by a step that does not exist.
+TEST(HardeningFuzz, SearchStepsOutsideTheSearchAreRefusedByArchres) {
+    const Outcome out = replayExchange(kFuzzData / "exchange-search-steps-out-of-range.bin");
+    EXPECT_EQ(out.archstab, 0) << out.console;
+    EXPECT_EQ(out.archres, 2);
+    EXPECT_NE(out.console.find("archres: the file 1.TMP gives 7 completed steps of the dissymmetric search: "
+                               "expected 0 to 6, in load case 2"),
+              std::string::npos)
+        << out.console;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "scratchdir.h"
@@ -29,6 +30,8 @@ ResultsFile numberedRecord(double base) {
     for (auto& row : r.tractionLines) for (auto& x : row) real(x);
     for (auto& row : r.tractionLineFlags) for (auto& x : row) i16(x);
     i16(r.dissymTractionFound); i16(r.dissymProgress); i16(r.vIntervalError);
+    // The reader accepts 0 to 6 completed search steps only: one per record.
+    r.dissymProgress = static_cast<std::int16_t>(static_cast<int>(base) % 7);
     for (auto& row : r.tractionDomain) for (auto& x : row) real(x);
     for (auto& x : r.optimalLineDissym) real(x);
     for (auto& row : r.characteristicLines) for (auto& x : row) real(x);
@@ -83,6 +86,44 @@ TEST(ResultsFile, ThreeRecordsRoundTripIn9858Bytes) {
     ResultsFile extra;
     EXPECT_THROW(readCaseResults(in, extra), InputError);
     closeBinaryFile(in);
+}
+
+// A count of completed dissymmetric search steps that no analysis writes
+// (a stale or damaged file) is refused with the file's name, not handed on
+// to the listing and results.json as lines that do not exist.
+TEST(ResultsFile, SearchStepsOutsideZeroToSixAreRefused) {
+    test::ScratchDir dir("karvo_results_progress");
+    const struct {
+        std::int16_t progress;
+        bool accepted;
+    } rows[] = {{0, true}, {6, true}, {7, false}, {-1, false}, {32767, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.progress);
+        ResultsFile r{};
+        r.dissymProgress = row.progress;
+        BinaryWriter out;
+        createBinaryFile(out, "1.TMP");
+        writeCaseResults(out, r);
+        closeBinaryFile(out);
+        BinaryReader in;
+        openBinaryFile(in, "1.TMP");
+        ResultsFile back;
+        if (row.accepted) {
+            readCaseResults(in, back);
+            EXPECT_EQ(back.dissymProgress, row.progress);
+        } else {
+            try {
+                readCaseResults(in, back);
+                ADD_FAILURE() << "accepted";
+            } catch (const InputError& e) {
+                EXPECT_NE(e.message.find("1.TMP gives " + std::to_string(row.progress) +
+                                         " completed steps of the dissymmetric search: expected 0 to 6"),
+                          std::string::npos)
+                    << e.message;
+            }
+        }
+        closeBinaryFile(in);
+    }
 }
 
 // Group boundaries at their byte offsets.
