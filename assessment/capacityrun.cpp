@@ -53,8 +53,8 @@ struct LimitsBoard {
 void runCapacityTasks(int count, int jobs, const CapacityTasks& tasks) {
     if (count <= 0) return;
     const int threads = std::max(1, std::min(jobs, count));
-    const int limitThreads = std::min(threads, kLimitThreads);
-    const int exactThreads = tasks.exact ? std::max(limitThreads, (threads + 1) / 2) : 0;
+    const int exactThreads = tasks.exact ? (threads + 1) / 2 : 0;
+    const int limitThreads = std::max(std::min(threads, kLimitThreads), exactThreads);
     LimitsBoard board(count);
     std::atomic<int> nextLimits{0}, nextExact{0}, nextAnalyses{0};
 

@@ -10,13 +10,16 @@
 // The solver allocates hundreds of KB of work arrays for every solve, and the
 // allocator keeps what a thread has used for that thread: run on every
 // thread, the programmes would make every thread hold its share.  So the
-// limits run on a few threads only (kLimitThreads) and the exact figures on
-// the first half of the threads, each such thread going on with the other
-// kinds of work when its own kind is all handed out; the analyses run on
-// every thread.  A task that needs the limits of a case not yet computed
-// waits for them (the limits are a small part of the work and are handed out
-// in case order: they run ahead).  Which thread computes what does not
-// change any result.
+// exact figures run on the first half of the threads and the limits on those
+// same threads (their larger programmes leave room for the limits' ones), or
+// on a few threads (kLimitThreads) when there are no exact figures; each such
+// thread goes on with the other kinds of work when its own kind is all
+// handed out, and the analyses run on every thread.  The limits are thus
+// computed well ahead even where the analyses are quick (symmetric cases).
+// A task that needs the limits of a case not yet computed waits for them
+// (the limits are a small part of the work and are handed out in case
+// order: they run ahead).  Which thread computes what does not change any
+// result.
 #pragma once
 
 #include <functional>
