@@ -1,13 +1,11 @@
 // The moving-load sweep.
 #include "assessment/sweep.h"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
+#include "assessment/capacityrun.h"
 #include "frame/errors.h"
-#include "frame/workpool.h"
 
 namespace karvo {
 
@@ -73,25 +71,19 @@ void runSweep(const ArchProblem& problem, const SweepSettings& settings, int job
     auto model = std::make_unique<ArchModel>();
     buildArchModel(problem.geometry, *model);
     const int count = static_cast<int>(sweep.points.size());
-    // The linear programmes of every position first, on a few threads: they
-    // take a small part of the time, and the solver's work arrays (hundreds
-    // of KB a solve, which the allocator keeps for the thread that used
-    // them) are then held by those threads only.  Then the analyses, on all.
-    std::vector<CapacityLimits> limits(static_cast<std::size_t>(count));
-    runIndexedTasks(count, std::min(jobs, kLinearProgrammeThreads), [&](int i) {
-        auto work = std::make_unique<CapacityWork>();
+    CapacityTasks tasks;
+    tasks.limits = [&](int i, CapacityWork& work, CapacityLimits& limits) {
         auto loadCase = std::make_unique<LoadCase>();
         sweepLoadCase(problem, settings, sweep, i, *loadCase);
-        capacityLimits(problem, *loadCase, i + 1, *work, limits[static_cast<std::size_t>(i)]);
-    });
-    runIndexedTasks(count, jobs, [&](int i) {
-        auto work = std::make_unique<CapacityWork>();
+        capacityLimits(problem, *loadCase, i + 1, work, limits);
+    };
+    tasks.analyses = [&](int i, CapacityWork& work, const CapacityLimits& limits) {
         auto loadCase = std::make_unique<LoadCase>();
         SweepPosition& point = sweep.points[static_cast<std::size_t>(i)];
         point.axles = sweepLoadCase(problem, settings, sweep, i, *loadCase);
-        point.capacity =
-            capacityWithLimits(problem, *model, *loadCase, i + 1, limits[static_cast<std::size_t>(i)], *work);
-    });
+        point.capacity = capacityWithLimits(problem, *model, *loadCase, i + 1, limits, work);
+    };
+    runCapacityTasks(count, jobs, tasks);
     sweep.failed = 0;
     sweep.criticalCollapse = sweep.criticalCrushing = -1;
     for (int i = 0; i < count; ++i) {

@@ -50,9 +50,6 @@ void planSweep(const ArchProblem& problem, const SweepSettings& settings, Sweep&
 PositionLoads sweepLoadCase(const ArchProblem& problem, const SweepSettings& settings, const Sweep& sweep, int index,
                             LoadCase& out);
 
-// Threads that solve the linear programmes of a sweep (at most `jobs`).
-inline constexpr int kLinearProgrammeThreads = 3;
-
 // Plans the sweep and computes the capacity of every position on `jobs`
 // threads; the results do not depend on `jobs`.
 void runSweep(const ArchProblem& problem, const SweepSettings& settings, int jobs, Sweep& sweep);

@@ -43,11 +43,11 @@ void evaluateDissymmetricLine400(benchmark::State& state) {
 BENCHMARK(evaluateDissymmetricLine400);
 
 // Each benchmark below runs twice, side by side: with the screened thrust
-// bounds (method 0, the analysis's own from 301 positions) and with the loop
+// bounds (method 0, the analysis's own from 41 positions) and with the loop
 // over every pair (method 1, the reference, the analysis's own below), for
-// the ratio of the two in one run.  The
-// bounds alone start cold at every iteration (no pair remembered from an
-// earlier height), as at the first height of a case; the analysis visits its
+// the ratio of the two in one run.  The bounds at mid-height start cold at
+// every iteration (no pair or order remembered from an earlier height), as
+// at the first height of a case; the survey and the analysis visit their
 // heights in order, as a case does, from a cold start.
 void clearHint(test::ArchCase& run) { run.work.dissym.boundsHints = BoundsHints{}; }
 

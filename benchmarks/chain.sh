@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the whole chain on the generated 99-case (the most the listing holds),
 # 199 + 199 voussoir data file and prints the wall time and the peak memory of
-# each program.  archstab runs twice side by side, on one thread
-# (KARVO_JOBS=1) and on all the hardware threads, with the ratio of the two
-# and a check that both wrote the same 1.TMP; the chain total uses the run on
-# all threads.
+# each program.  archstab and archres each run twice side by side, on one
+# thread (KARVO_JOBS=1) and on all the hardware threads, with the ratio of
+# the two and a check that both wrote the same files; the chain total uses
+# the runs on all threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -26,13 +26,18 @@ run() {
 }
 
 run archgeo "" "$build/archgeo" chain.dat; geo=$wall
+cp 0.TMP 0.TMP.geo  # archres appends to the listing archgeo began
 run "archstab (KARVO_JOBS=1)" "KARVO_JOBS=1" "$build/archstab"; one=$wall
 mv 1.TMP 1.TMP.one
 run "archstab (KARVO_JOBS=$threads)" "KARVO_JOBS=$threads" "$build/archstab"; all=$wall
 cmp -s 1.TMP 1.TMP.one || { echo "1.TMP differs between one and $threads threads"; exit 1; }
-run archres "" "$build/archres"; res=$wall
-awk -v one="$one" -v all="$all" -v n="$threads" -v geo="$geo" -v res="$res" 'BEGIN {
+run "archres (KARVO_JOBS=1)" "KARVO_JOBS=1" "$build/archres"; resOne=$wall
+mv 0.TMP 0.TMP.one; mv 7.TMP 7.TMP.one; cp 0.TMP.geo 0.TMP
+run "archres (KARVO_JOBS=$threads)" "KARVO_JOBS=$threads" "$build/archres"; res=$wall
+cmp -s 0.TMP 0.TMP.one && cmp -s 7.TMP 7.TMP.one || { echo "0.TMP or 7.TMP differs between one and $threads threads"; exit 1; }
+awk -v one="$one" -v all="$all" -v n="$threads" -v geo="$geo" -v res="$res" -v resOne="$resOne" 'BEGIN {
   printf "archstab speed-up on %d threads: %.2f (target at least %.1f = 0.6 x threads)\n", n, one / all, 0.6 * n
+  printf "archres speed-up on %d threads (it lays out on 8 at most): %.2f\n", n, resOne / res
   printf "whole chain on all threads: wall %.2f s (target at most 0.3 s)\n", geo + all + res }'
 ls -l 0.TMP 1.TMP 2.TMP 8.TMP | awk '{print $9": "$5" bytes"}'
 # The same data file through karvo: the chain again, then the pictures and
@@ -49,6 +54,7 @@ cat karvo-run/lines-*.csv | wc -c | awk '{print "lines-NN.csv, all cases: "$1" b
 # the capacity factors of every case, and a tandem moved across the arch in
 # about 100 positions with the capacity at each; both on all threads.
 python3 "$root/benchmarks/make_chain_data.py" small.dat 99 60
+echo "load average before the assessment: $(cut -d' ' -f1-3 /proc/loadavg) on $threads threads"
 run "karvo capacity (60 + 60 voussoirs, 99 cases)" "" "$build/karvo" capacity small.dat --workdir capacity
 run "karvo sweep (60 + 60 voussoirs, about 100 positions)" "" "$build/karvo" sweep small.dat --vehicle 100@0,100@1.3 --step 0.112 --workdir sweep
-echo "targets: capacity and sweep each under 1 s wall"
+echo "targets: capacity and sweep each under 1 s wall, peak memory at most 16 MB"

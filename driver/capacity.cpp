@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "assessment/capacityrun.h"
 #include "assessment/fmexactcapacity.h"
 #include "frame/console.h"
 #include "frame/errors.h"
@@ -85,12 +86,34 @@ std::vector<CaseCapacity> capacityOfEveryCase(const ArchProblem& problem, int jo
     std::vector<CaseCapacity> cases(static_cast<std::size_t>(count));
     auto model = std::make_unique<ArchModel>();
     buildArchModel(problem.geometry, *model);
-    runIndexedTasks(count, jobs, [&](int i) {
-        auto work = std::make_unique<CapacityWork>();
+    auto loadCaseOf = [&](int i) -> const LoadCase& { return problem.loadCases[static_cast<std::size_t>(i)]; };
+    // The exact figures need of a case its number, lambdaT and whether its
+    // combination stopped: they are computed from the limits apart, and kept
+    // only for a case whose analysis did not stop either.
+    std::vector<CaseCapacity> exact(static_cast<std::size_t>(count));
+    CapacityTasks tasks;
+    tasks.limits = [&](int i, CapacityWork& work, CapacityLimits& limits) {
+        capacityLimits(problem, loadCaseOf(i), i + 1, work, limits);
+    };
+    tasks.analyses = [&](int i, CapacityWork& work, const CapacityLimits& limits) {
+        cases[static_cast<std::size_t>(i)] = capacityWithLimits(problem, *model, loadCaseOf(i), i + 1, limits, work);
+    };
+    tasks.exact = [&](int i, CapacityWork& work, const CapacityLimits& limits) {
+        CaseCapacity& x = exact[static_cast<std::size_t>(i)];
+        x.caseNumber = i + 1;
+        x.error = limits.stop.error;
+        x.collapse = limits.collapse;
+        addExactCapacity(problem, loadCaseOf(i), work, x);
+    };
+    runCapacityTasks(count, jobs, tasks);
+    for (int i = 0; i < count; ++i) {
         CaseCapacity& c = cases[static_cast<std::size_t>(i)];
-        c = capacityOfCase(problem, *model, i, *work);
-        addExactCapacity(problem, problem.loadCases[static_cast<std::size_t>(i)], *work, c);
-    });
+        if (c.error != 0) continue;
+        const CaseCapacity& x = exact[static_cast<std::size_t>(i)];
+        c.FMexact = x.FMexact;
+        c.exactLine = x.exactLine;
+        c.lambdaCexact = x.lambdaCexact;
+    }
     return cases;
 }
 

@@ -292,6 +292,16 @@ int runSweepCommand(const std::vector<std::string>& args, const std::string& sel
     try {
         const int jobs = jobsFromEnvironment();
         readArchProblem(data.string(), *problem);
+        // Only the case whose permanent loads stay is used: the others (about
+        // 20 KB each) are let go before the positions run.  A case number
+        // outside the data is left for the sweep's own check to report.
+        const auto kept = static_cast<std::size_t>(command.settings.caseIndex);
+        if (command.settings.caseIndex >= 0 && kept < problem->loadCases.size()) {
+            std::vector<LoadCase> only;
+            only.push_back(std::move(problem->loadCases[kept]));
+            problem->loadCases.swap(only);
+            command.settings.caseIndex = 0;
+        }
         runSweep(*problem, command.settings, jobs, *sweep);
     } catch (const InputError& e) {
         err << "karvo sweep: " << e.message << "\n";

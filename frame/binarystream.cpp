@@ -1,5 +1,6 @@
 #include "frame/binarystream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -16,18 +17,21 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 14;
 
 void writeBuffer(BinaryWriter& file) {
-    if (file.buffer.empty()) return;
-    const bool ok = file.handle != nullptr &&
-                    std::fwrite(file.buffer.data(), 1, file.buffer.size(), file.handle) == file.buffer.size();
-    file.buffer.clear();
+    if (file.used == 0) return;
+    const bool ok = file.handle != nullptr && std::fwrite(file.buffer.data(), 1, file.used, file.handle) == file.used;
+    file.used = 0;
     if (!ok) failInput("cannot write the file " + file.name);
 }
 
 void writeBytes(BinaryWriter& file, const unsigned char* bytes, std::size_t count) {
     if (file.checkOnly) return;
     if (file.handle == nullptr) failInput("cannot write the file " + file.name);
-    file.buffer.insert(file.buffer.end(), bytes, bytes + count);
-    if (file.buffer.size() >= kBufferSize) writeBuffer(file);
+    if (file.used + count > file.buffer.size()) {
+        writeBuffer(file);
+        if (count > file.buffer.size()) file.buffer.resize(std::max(count, kBufferSize));
+    }
+    std::memcpy(file.buffer.data() + file.used, bytes, count);
+    file.used += count;
 }
 
 // The next piece of the file into the buffer; false at the end of the file.
@@ -74,8 +78,8 @@ void resetReader(BinaryReader& file, const std::string& name) {
 void createBinaryFile(BinaryWriter& file, const std::string& name) {
     closeBinaryFile(file);
     file.name = name;
-    file.buffer.clear();
-    file.buffer.reserve(kBufferSize);
+    file.buffer.assign(kBufferSize, 0);
+    file.used = 0;
     file.handle = std::fopen(name.c_str(), "wb");
     if (file.handle == nullptr) failInput("cannot create the file " + name);
     // The writer gathers its own pieces: each goes to the file as it is written.
@@ -101,13 +105,10 @@ void flushBinaryFile(BinaryWriter& file) { writeBuffer(file); }
 bool closeBinaryFile(BinaryWriter& file) {
     bool ok = true;
     if (file.handle != nullptr) {
-        if (!file.buffer.empty() &&
-            std::fwrite(file.buffer.data(), 1, file.buffer.size(), file.handle) != file.buffer.size()) {
-            ok = false;
-        }
+        if (file.used > 0 && std::fwrite(file.buffer.data(), 1, file.used, file.handle) != file.used) ok = false;
         if (std::fclose(file.handle) != 0) ok = false;
     }
-    file.buffer.clear();
+    file.used = 0;
     file.handle = nullptr;
     return ok;
 }

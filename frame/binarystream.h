@@ -26,7 +26,8 @@ struct BinaryWriter {
     bool checkOnly = false;
     long realCount = 0;
     long firstNonFinite = 0;
-    std::vector<unsigned char> buffer;  // bytes not yet written to the file
+    std::vector<unsigned char> buffer;  // room for the bytes not yet written to the file
+    std::size_t used = 0;               // how many of them there are
 };
 
 struct BinaryReader {

@@ -5,6 +5,7 @@
 // other), with the same files and console output whatever the number.
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -66,39 +67,63 @@ void analyseCasesInTurn(StabilityRun& run) {
 }
 
 // What a case analysed on a thread leaves until the cases before it are
-// written: its outcome, its record and how many progress marks it made.
+// written: its outcome, its record, how many progress marks it made, and
+// what it threw (kept for its turn, as one thread would have met it there).
 struct CaseSlot {
     CaseOutcome outcome;
     ResultsFile results;
     int marks = 0;
+    bool done = false;
+    std::exception_ptr failure;
 };
 
 void countProgressMark(void* slot) { ++static_cast<CaseSlot*>(slot)->marks; }
 
 // The cases on `jobs` threads, one work struct per thread, made by its
-// thread at its first case.  Each case is shown, with its progress marks, and
-// written once it and every case before it are done: the console and 1.TMP
-// receive what one thread gives, in the same order, only sooner.  The blocks
-// of 8.TMP were read by the check of the file.
+// thread at its first case.  A dissymmetric case takes several times as long
+// as a symmetric one: the dissymmetric cases go to the threads first, so that
+// the last cases handed out are short ones and the threads finish together.
+// Each case is shown, with its progress marks, and written once it and every
+// case before it are done: the console and 1.TMP receive what one thread
+// gives, in the same order.  The blocks of 8.TMP were read by the check of
+// the file.
 void analyseCasesOnThreads(StabilityRun& run, const std::vector<LoadCaseBlock>& blocks, int jobs) {
     const int count = run.header.loadCaseCount;
+    std::vector<int> order;  // case indices in the order they are handed out
+    for (const bool symmetric : {false, true}) {
+        for (int c = 0; c < count; ++c) {
+            if (useSymmetricAnalysis(run.model.geometry, blocks[static_cast<std::size_t>(c)]) == symmetric) {
+                order.push_back(c);
+            }
+        }
+    }
     std::vector<CaseSlot> slots(static_cast<std::size_t>(count));
     std::vector<std::unique_ptr<CaseWork>> works(static_cast<std::size_t>(std::min(jobs, count)));
+    int nextToWrite = 0;
     runIndexedTasksOnWorkers(
         count, jobs,
         [&](int i, int worker) {
-            CaseSlot& slot = slots[static_cast<std::size_t>(i)];
-            std::unique_ptr<CaseWork>& work = works[static_cast<std::size_t>(worker)];
-            if (!work) work = std::make_unique<CaseWork>();
-            slot.outcome = analyse(run.model, blocks[static_cast<std::size_t>(i)], *work, i + 1,
-                                   ProgressMarks{countProgressMark, &slot});
-            slot.results = work->results;
+            const int c = order[static_cast<std::size_t>(i)];
+            CaseSlot& slot = slots[static_cast<std::size_t>(c)];
+            try {
+                std::unique_ptr<CaseWork>& work = works[static_cast<std::size_t>(worker)];
+                if (!work) work = std::make_unique<CaseWork>();
+                slot.outcome = analyse(run.model, blocks[static_cast<std::size_t>(c)], *work, c + 1,
+                                       ProgressMarks{countProgressMark, &slot});
+                slot.results = work->results;
+            } catch (...) {
+                slot.failure = std::current_exception();
+            }
         },
         [&](int i) {
-            CaseSlot& slot = slots[static_cast<std::size_t>(i)];
-            drawLoadCaseBox(run.frame, i + 1);
-            for (int m = 0; m < slot.marks; ++m) showProgressMark(run.frame);
-            finishCase(run, i + 1, slot.outcome, slot.results);
+            slots[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])].done = true;
+            for (; nextToWrite < count && slots[static_cast<std::size_t>(nextToWrite)].done; ++nextToWrite) {
+                CaseSlot& slot = slots[static_cast<std::size_t>(nextToWrite)];
+                drawLoadCaseBox(run.frame, nextToWrite + 1);
+                for (int m = 0; m < slot.marks; ++m) showProgressMark(run.frame);
+                if (slot.failure) std::rethrow_exception(slot.failure);
+                finishCase(run, nextToWrite + 1, slot.outcome, slot.results);
+            }
         });
 }
 

@@ -311,6 +311,8 @@ void printCasesOnThreads(ResRun& run, const CaseOffsets& offsets, int jobs) {
 }
 
 void runMainSequence(ResRun& run) {
+    // A KARVO_JOBS that is not a number of threads stops the run before any file is touched.
+    const int jobs = std::min(jobsFromEnvironment(), kMostListingThreads);
     RunFrame& frame = run.frame;
     frame.linesPerPage = 58;
     readLinesPerPage(frame, 1);
@@ -338,7 +340,6 @@ void runMainSequence(ResRun& run) {
 
     run.worstFM = 1e20;
     run.worstCase = 0;
-    const int jobs = std::min(jobsFromEnvironment(), kMostListingThreads);
     if (jobs <= 1 || run.header.loadCaseCount <= 1) {
         for (int c = 1; c <= run.header.loadCaseCount; ++c) {
             printCase(run, c);

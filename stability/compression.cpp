@@ -222,6 +222,11 @@ void zoneEdge(CaseAnalysis run, double admissible, double other, double tolZ, st
 }  // namespace
 
 void ruptureCoefficient(CaseAnalysis run, double Zlo, double Zhi) {
+    // The searches below evaluate about a thousand lines: their joints are
+    // laid out once for two at a time.
+    SearchLanes lanes;
+    prepareSearchLanes(run, lanes);
+    run.lanes = &lanes;
     ResultsFile& r = run.work.results;
     const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
     const double t0 = run.model.crown.t0;

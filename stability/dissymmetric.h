@@ -32,7 +32,7 @@ inline constexpr int kCombinedPositions = 2 * kJointEntries - 1;  // 401
 // the six trackers ended (-1: none yet, -2: the tracker took no pair), and
 // the orders of the lines they sorted (count 0: none yet).
 inline constexpr int kBoundsLines = 2 * (kJointEntries - 1);
-inline constexpr int kBoundsOrders = 21;
+inline constexpr int kBoundsOrders = 29;
 struct BoundsHints {
     std::array<std::array<std::int16_t, 2>, 6> pairs{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
     std::array<std::int16_t, kBoundsOrders> orderCount{};
@@ -59,9 +59,10 @@ struct DissymmetricWork {
 };
 
 enum class DissymmetricBoundsMethod { bySize, screened, everyPair };
-// From this many positions of the combined sequence (about 150 voussoirs a
-// half) the screen is faster than the loop over every pair.
-inline constexpr int kScreenedFromPositions = 301;
+// From this many positions of the combined sequence (about 20 voussoirs a
+// half) the screen is faster than the loop over every pair, over the whole
+// analysis of a case.
+inline constexpr int kScreenedFromPositions = 41;
 
 // Thrust bounds at one crown height.
 struct DissymmetricBounds {
@@ -123,11 +124,15 @@ DissymmetricBounds dissymmetricBounds(const ArchModel& model, const Dissymmetric
 // computation of the bounds must match bit for bit, ties included.
 DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& work, int leftJointCount, double Z);
 // The same bounds from only the pairs of joints that can reach the extreme
-// thrusts (the bounds in use).  `screened`, when given, tells whether the
-// screen decided (false: it fell back on the loop over every pair, for data
-// it cannot screen).
+// thrusts (the bounds in use).  Two screens: the sweeps (one walk over the
+// lines of each family, for the largest lower and the smallest upper thrust
+// of all trackers together) and, where they cannot decide, the windows of
+// each tracker; where neither can, the loop over every pair.  `path`, when
+// given, tells which decided; `sweeps` false leaves them out (the windows
+// alone, as when the sweeps cannot decide).
+enum class BoundsPath : std::uint8_t { everyPair, windows, sweeps };
 DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& work, int leftJointCount, double Z,
-                                              bool* screened = nullptr);
+                                              BoundsPath* path = nullptr, bool sweeps = true);
 // The search of the characteristic lines of the traction domain; fills the
 // domain fields of run.work.results and run.work.dissym.zmin, run.work.dissym.zmax.
 void dissymmetricDomain(CaseAnalysis run);

@@ -8,6 +8,18 @@
 // cross.  Each tracker of the bounds takes the largest (lower trackers) or the
 // smallest non-negative (upper trackers) crossing of one family of pairs.
 //
+// Two screens find the few pairs that can reach the extremes; both then run
+// those pairs, in the order of the loop over every pair, through the same
+// one-pair updates (stability/boundpairs.h), so that the trackers that make
+// the bounds end on the same pair as the full loop, with the same bits, ties
+// included: a tracker ends on the last pair of its extreme thrust, and every
+// pair of that thrust is listed.
+//
+// The sweeps (at the end of this file) look for the extremes of all trackers
+// together, with one walk over the lines of each family ordered by slope or
+// by value at no thrust.  Where they cannot decide, the windows take each
+// tracker apart:
+//
 // Two lines cross inside a window [lo, hi] exactly when their order at lo
 // and their order at hi differ, and beyond lo exactly when their order at lo
 // differs from the order of their slopes.  So, once a thrust t0 reached by
@@ -15,16 +27,11 @@
 // sorting the lines at the ends of a window and listing the inversions
 // between the two orders.  The window is widened by a proven bound of the
 // rounding of the thrusts num / det of the pairs, and the pairs of nearly
-// parallel lines (where that bound would not hold) are listed apart; the
-// listed pairs then go, in the order of the loop over every pair, through the
-// same one-pair updates (stability/boundpairs.h).  The trackers end on the
-// same pair as the full loop, with the same bits, ties included: a tracker
-// ends on the last pair of its extreme thrust, and every pair of that thrust
-// is listed.
+// parallel lines (where that bound would not hold) are listed apart.
 //
-// Where the screen cannot start (no thrust found to start from, an abscissa
-// at zero, a value that is not finite, more listed pairs than the lists
-// hold), the loop over every pair is used.
+// Where neither can start (no thrust found to start from, an abscissa at
+// zero, a value that is not finite, more listed pairs than the lists hold),
+// the loop over every pair is used.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -61,20 +68,49 @@ struct Family {
     bool usable = true;
 };
 
-void addLines(Family& f, int from, int to, std::uint8_t colour, const double* x, const double* d, const double* g) {
-    for (int p = from; p < to; ++p) {
-        const int i = f.count++;
-        const double s = d[p] / x[p];
-        const double c = g[p] / x[p];
-        if (!(std::fabs(x[p]) >= kSmallestAbscissa) || !std::isfinite(s) || !std::isfinite(c)) f.usable = false;
-        f.slope[i] = s;
-        f.intercept[i] = c;
-        f.position[i] = static_cast<std::int16_t>(p);
-        f.colour[i] = colour;
-        f.slopeMax = std::max(f.slopeMax, std::fabs(s));
-        f.interceptMax = std::max(f.interceptMax, std::fabs(c));
-        f.abscissaMin = std::min(f.abscissaMin, std::fabs(x[p]));
+// The lines of the end points of one kind on one side, computed once for
+// the two families they belong to.
+struct Group {
+    int from = 0;
+    int count = 0;
+    std::array<double, kMaxLines / 2> slope;
+    std::array<double, kMaxLines / 2> intercept;
+    double slopeMax = 0.0;
+    double interceptMax = 0.0;
+    double abscissaMin = 1e300;
+    bool usable = true;
+};
+
+void makeGroup(Group& g, int from, int to, const double* x, const double* d, const double* gm) {
+    g.from = from;
+    g.count = std::max(0, to - from);
+    double trap = 0.0;  // not 0 once a slope or an intercept is not finite
+    for (int i = 0; i < g.count; ++i) {
+        const double s = d[from + i] / x[from + i];
+        const double c = gm[from + i] / x[from + i];
+        g.slope[i] = s;
+        g.intercept[i] = c;
+        trap = trap + (s * 0.0 + c * 0.0);
+        g.slopeMax = std::max(g.slopeMax, std::fabs(s));
+        g.interceptMax = std::max(g.interceptMax, std::fabs(c));
+        g.abscissaMin = std::min(g.abscissaMin, std::fabs(x[from + i]));
     }
+    g.usable = trap == 0.0 && g.abscissaMin >= kSmallestAbscissa;
+}
+
+void addLines(Family& f, const Group& g, std::uint8_t colour) {
+    const int base = f.count;
+    for (int i = 0; i < g.count; ++i) {
+        f.slope[base + i] = g.slope[i];
+        f.intercept[base + i] = g.intercept[i];
+        f.position[base + i] = static_cast<std::int16_t>(g.from + i);
+        f.colour[base + i] = colour;
+    }
+    f.count += g.count;
+    f.slopeMax = std::max(f.slopeMax, g.slopeMax);
+    f.interceptMax = std::max(f.interceptMax, g.interceptMax);
+    f.abscissaMin = std::min(f.abscissaMin, g.abscissaMin);
+    f.usable = f.usable && g.usable;
 }
 
 // The rounding bounds of one family.  Slopes closer than `sigma` make a pair
@@ -91,10 +127,12 @@ struct Margins {
     double slopeMax = 0.0;
     double interceptMax = 0.0;
 
-    explicit Margins(const Family& f) : slopeMax(f.slopeMax), interceptMax(f.interceptMax) {
+    explicit Margins(const Family& f) : Margins(f.slopeMax, f.interceptMax, f.abscissaMin) {}
+    Margins(double largestSlope, double largestIntercept, double abscissaMin)
+        : slopeMax(largestSlope), interceptMax(largestIntercept) {
         // Wide enough to hold every pair collinear with the crown point
         // (|det| < 1e-10: |det| = |x1 x2| times the slope difference).
-        sigma = std::max(1e-6 * std::max(1.0, slopeMax), 2e-10 / (f.abscissaMin * f.abscissaMin));
+        sigma = std::max(1e-6 * std::max(1.0, slopeMax), 2e-10 / (abscissaMin * abscissaMin));
         const double reduced = sigma - 8 * kUnit * slopeMax;
         alpha = 8 * kUnit * interceptMax / reduced;
         beta = 8 * kUnit * slopeMax / reduced + 4 * kUnit;
@@ -136,30 +174,34 @@ inline std::uint64_t sortKey(double v, int line) {
 // `order` = the lines by increasing `key`.  The order of the same lines at
 // the last crown height (hint `slot`) is nearly this one: an insertion sort
 // from it costs little; when it would cost much, a full sort.
-void sortLines(const Family& f, const double* key, std::array<std::int16_t, kMaxLines>& order, BoundsHints& hints,
-               int slot) {
+void sortKeys(int count, const double* key, std::int16_t* order, BoundsHints& hints, int slot) {
     std::array<std::uint64_t, kMaxLines> keys;
     auto& remembered = hints.orders[slot];
     bool sorted = false;
-    if (hints.orderCount[slot] == f.count) {
-        for (int k = 0; k < f.count; ++k) keys[k] = sortKey(key[remembered[k]], remembered[k]);
-        int budget = 8 * f.count;
+    if (hints.orderCount[slot] == count) {
+        for (int k = 0; k < count; ++k) keys[k] = sortKey(key[remembered[k]], remembered[k]);
+        int budget = 8 * count;
         int k = 1;
-        for (; k < f.count && budget > 0; ++k) {
+        for (; k < count && budget > 0; ++k) {
             const std::uint64_t v = keys[k];
             int m = k;
             for (; m > 0 && keys[m - 1] > v; --m) keys[m] = keys[m - 1];
             keys[m] = v;
             budget -= k - m;
         }
-        sorted = k == f.count;
+        sorted = k == count;
     }
     if (!sorted) {
-        for (int i = 0; i < f.count; ++i) keys[i] = sortKey(key[i], i);
-        std::sort(keys.begin(), keys.begin() + f.count);
+        for (int i = 0; i < count; ++i) keys[i] = sortKey(key[i], i);
+        std::sort(keys.begin(), keys.begin() + count);
     }
-    for (int i = 0; i < f.count; ++i) order[i] = remembered[i] = static_cast<std::int16_t>(keys[i] & 511);
-    hints.orderCount[slot] = static_cast<std::int16_t>(f.count);
+    for (int i = 0; i < count; ++i) order[i] = remembered[i] = static_cast<std::int16_t>(keys[i] & 511);
+    hints.orderCount[slot] = static_cast<std::int16_t>(count);
+}
+
+void sortLines(const Family& f, const double* key, std::array<std::int16_t, kMaxLines>& order, BoundsHints& hints,
+               int slot) {
+    sortKeys(f.count, key, order.data(), hints, slot);
 }
 
 void valuesAt(const Family& f, double h, std::array<double, kMaxLines>& v) {
@@ -449,35 +491,11 @@ struct Screen {
     }
 };
 
-}  // namespace
-
-DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int leftJointCount, double z,
-                                              bool* screened) {
-    if (screened != nullptr) *screened = false;
-    const int nt = d.positions;
+// The bounds from the windows of every tracker (the fallback of the sweeps).
+DissymmetricBounds boundsByWindows(const DissymmetricWork& d, int leftJointCount, double z, BoundsPath* path,
+                                   const Screen& screen, Family (&across)[2], Family (&side)[2]) {
     const int crown = leftJointCount - 1;
-    std::array<double, kCombinedPositions> di;
-    std::array<double, kCombinedPositions> de;
-    heightsAbove(d, z, di, de);
-    const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
-    const Screen screen{pd, crown, nt};
     using Kind = Screen::Kind;
-
-    // The four families: intrados across the crown (lower tracker 1),
-    // extrados across (upper tracker 1), intrados with extrados on the left
-    // and on the right (trackers 2 and 3).
-    Family across[2], side[2];
-    addLines(across[0], 0, crown, 0, d.xi.data(), di.data(), d.gi.data());
-    addLines(across[0], crown + 1, nt, 1, d.xi.data(), di.data(), d.gi.data());
-    addLines(across[1], 0, crown, 0, d.xe.data(), de.data(), d.ge.data());
-    addLines(across[1], crown + 1, nt, 1, d.xe.data(), de.data(), d.ge.data());
-    addLines(side[0], 0, crown, 0, d.xi.data(), di.data(), d.gi.data());
-    addLines(side[0], 0, crown, 1, d.xe.data(), de.data(), d.ge.data());
-    addLines(side[1], crown + 1, nt, 0, d.xi.data(), di.data(), d.gi.data());
-    addLines(side[1], crown + 1, nt, 1, d.xe.data(), de.data(), d.ge.data());
-    bool usable = crown >= 1 && crown < nt;
-    for (const Family* f : {&across[0], &across[1], &side[0], &side[1]}) usable = usable && f->usable;
-    if (!usable) return dissymmetricBoundsReference(d, leftJointCount, z);
 
     const Margins mAcrossI(across[0]), mAcrossE(across[1]);
     const Margins mSide[2] = {Margins(side[0]), Margins(side[1])};
@@ -667,8 +685,441 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
         hints.pairs[k] = {static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner >> 10),
                            static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner & 1023)};
     }
-    if (screened != nullptr) *screened = true;
+    if (path != nullptr) *path = BoundsPath::windows;
     return combineTrackers(lower, upper, crown);
+}
+
+
+// The sweeps.  HMIN is the largest candidate of the three lower trackers
+// together, HMAX the smallest of the three upper ones: a tracker whose own
+// extreme does not reach the bound takes no part in it.  Once some pair gives
+// a lower candidate T > 0, the only pairs that matter on the lower side are
+// those whose computed thrust may be >= T, whatever their tracker; once some
+// pair gives an upper candidate W, on the upper side those whose computed
+// thrust may lie in [0, W].  Both sets are found by one walk over the lines
+// of each family:
+//
+// - two lines of slopes s_i < s_j cross beyond h exactly when line i is above
+//   line j at h.  Walking the lines by increasing slope, the pairs crossing
+//   beyond h are those where a line meets an earlier line of the other colour
+//   above it at h;
+// - two lines with u_i(0) < u_j(0) (the values at no thrust, G / x, which do
+//   not depend on the crown height) cross in [0, h] exactly when line i is
+//   above line j at h: the same walk by increasing value at 0.
+//
+// A pair of lines whose slopes, or values at 0, lie within their rounding of
+// each other may be out of order in the walk: those are listed apart, by the
+// neighbours within that distance in the orders.  A same-side pair is a lower
+// or an upper candidate by the sign of its determinant x_in x_ex (s_in -
+// s_ex): on the left (both abscissas negative) a lower one has the intrados
+// line of the smaller slope, on the right of the larger.  Pairs of slopes at
+// least sigma apart have that sign right and a computed thrust within alpha +
+// beta |H| of their exact crossing (Margins); the others are among the nearly
+// parallel pairs.  The listed pairs then go through the one-pair updates in
+// pair order, each tracker from its start, as in the windows.
+//
+// A walk that meets more crossings than it lists gives, from the earlier line
+// highest above each line that met one, a better candidate: the walks start
+// again from it (a Newton step on the envelope of the lines).  When no
+// candidate can be found, or the lists stay full, the windows decide.
+
+constexpr int kReportersListed = 16;  // lines of one walk whose crossings are listed
+constexpr int kSweepAttempts = 8;
+constexpr double kNoCandidate = 1e300;
+
+struct SweepMargins {
+    double alpha = 0.0;
+    double beta = 0.0;
+    double band = 0.0;   // slope difference of the nearly parallel pairs
+    double kappa = 0.0;  // difference of the values at 0 of the pairs listed apart for the upper walk
+    double slopeMax = 0.0;
+    double interceptMax = 0.0;
+
+    SweepMargins() = default;
+    SweepMargins(double largestSlope, double largestIntercept, double abscissaMin)
+        : slopeMax(largestSlope), interceptMax(largestIntercept) {
+        const Margins m(largestSlope, largestIntercept, abscissaMin);
+        alpha = m.alpha;
+        beta = m.beta;
+        band = m.band;
+        // A pair of computed thrust >= 0 crosses exactly at or above -alpha /
+        // (1 - beta); two lines crossing in [-that, 0] have values at 0 at
+        // most that times their slope difference apart.  The sort keys give
+        // up the low 9 bits of the values (4096 units of roundoff cover them
+        // with the rounding of G / x).
+        const double below = 2 * alpha / (1 - beta);
+        kappa = 2 * below * slopeMax + 4096 * kUnit * interceptMax;
+    }
+    // Bound of the error of a computed line value c + h s.
+    double tau(double h) const { return 8 * kUnit * (interceptMax + std::fabs(h) * slopeMax); }
+    // The lowest exact crossing of a pair whose computed thrust is >= t.
+    double lowerStart(double t) const {
+        const double e = t - alpha;
+        const double need = e >= 0 ? e / (1 + beta) : e / (1 - beta);
+        return need - (8 * kUnit * (std::fabs(need) + std::fabs(t) + alpha) + alpha / 16);
+    }
+    // The highest exact crossing of a pair whose computed thrust is <= t (t >= 0).
+    double upperEnd(double t) const {
+        const double need = (t + alpha) / (1 - beta);
+        return need + 8 * kUnit * (need + t + alpha) + alpha / 16;
+    }
+};
+
+// Where the pairs of a family go: across the crown colour 0 is the left
+// line and the family feeds one tracker (lists[0] for the intrados, lists[1]
+// for the extrados); on one side colour 0 is the intrados line of position
+// p, colour 1 the extrados line of position q, p < q a pair of trackers 2
+// (lists 2 and 3), p > q of trackers 3 (lists 4 and 5).
+struct SweepFamily {
+    bool across = true;
+    int acrossList = 0;
+
+    // The tracker and the pair (a, b) of the points at positions pi (colour
+    // ci) and pj; false for two points of one position.
+    bool pairOf(int pi, int ci, int pj, bool lowerSide, int& k, int& a, int& b) const {
+        if (ci == 1) std::swap(pi, pj);
+        if (across) {
+            k = acrossList;
+            a = pi;
+            b = pj;
+            return true;
+        }
+        if (pi == pj) return false;
+        k = (pi < pj ? 2 : 4) + (lowerSide ? 0 : 1);
+        a = std::min(pi, pj);
+        b = std::max(pi, pj);
+        return true;
+    }
+    void list(int pi, int ci, int pj, bool toLower, bool toUpper, PairList* lists) const {
+        int k, a, b;
+        if (across) {
+            if (pairOf(pi, ci, pj, true, k, a, b)) lists[k].add(a, b);
+            return;
+        }
+        if (toLower && pairOf(pi, ci, pj, true, k, a, b)) lists[k].add(a, b);
+        if (toUpper && pairOf(pi, ci, pj, false, k, a, b)) lists[k].add(a, b);
+    }
+};
+
+// The lines of a family (two groups) laid out in one order, by slope or by
+// value at 0, so that the walks read them one after the other.
+struct Ordered {
+    int count = 0;
+    std::array<double, kMaxLines> slope;
+    std::array<double, kMaxLines> intercept;
+    std::array<std::int16_t, kMaxLines> position;
+    std::array<std::uint8_t, kMaxLines> colour;
+    // Largest value at the last walk's crown thrust of the lines of each
+    // colour up to each place.
+    std::array<std::array<double, kMaxLines>, 2> highest;
+};
+
+// The two groups' lines (colour 0 and colour 1), each in its order, merged
+// by slope or by value at 0.
+void merge(const Group& g0, const std::int16_t* o0, const Group& g1, const std::int16_t* o1, bool bySlope,
+           Ordered& out) {
+    const double* k0 = bySlope ? g0.slope.data() : g0.intercept.data();
+    const double* k1 = bySlope ? g1.slope.data() : g1.intercept.data();
+    int i0 = 0, i1 = 0, k = 0;
+    auto put = [&](const Group& g, int i, std::uint8_t colour) {
+        out.slope[k] = g.slope[i];
+        out.intercept[k] = g.intercept[i];
+        out.position[k] = static_cast<std::int16_t>(g.from + i);
+        out.colour[k] = colour;
+        ++k;
+    };
+    while (i0 < g0.count && i1 < g1.count) {
+        if (k1[o1[i1]] < k0[o0[i0]]) put(g1, o1[i1++], 1);
+        else put(g0, o0[i0++], 0);
+    }
+    while (i0 < g0.count) put(g0, o0[i0++], 0);
+    while (i1 < g1.count) put(g1, o1[i1++], 1);
+    out.count = k;
+}
+
+// The walk at h: a line of a reporting colour that meets an earlier line of
+// the other colour with a value >= its own - slack lists those pairs (for
+// at most kReportersListed such lines) and offers the pair with the highest
+// earlier line as a candidate.  Returns false when it could not list every
+// such pair.
+template <typename Candidate>
+bool walk(const SweepFamily& sf, Ordered& o, double h, double slack, int reporter, bool lowerSide, PairList* lists,
+          Candidate candidate) {
+    const bool reports0 = reporter != 1, reports1 = reporter != 0;
+    double best0 = -HUGE_VAL, best1 = -HUGE_VAL;
+    int at0 = 0, at1 = 0;
+    std::array<int, kReportersListed> reported;  // places of the lines that met a crossing
+    int reporters = 0;
+    for (int k = 0; k < o.count; ++k) {
+        const double v = o.intercept[k] + h * o.slope[k];
+        if (o.colour[k] == 0) {
+            if (reports0 && best1 >= v - slack) {
+                candidate(o.position[at1], 1, o.position[k]);
+                if (reporters < kReportersListed) reported[reporters] = k;
+                ++reporters;
+            }
+            if (v > best0) {
+                best0 = v;
+                at0 = k;
+            }
+        } else {
+            if (reports1 && best0 >= v - slack) {
+                candidate(o.position[at0], 0, o.position[k]);
+                if (reporters < kReportersListed) reported[reporters] = k;
+                ++reporters;
+            }
+            if (v > best1) {
+                best1 = v;
+                at1 = k;
+            }
+        }
+        o.highest[0][k] = best0;
+        o.highest[1][k] = best1;
+    }
+    if (reporters > kReportersListed) return false;
+    // The crossings of the lines that met some: every earlier line of the
+    // other colour high enough (its value by the same operations), back to
+    // where no earlier line of that colour is.
+    for (int r = 0; r < reporters; ++r) {
+        const int k = reported[r];
+        const int c = o.colour[k];
+        const double threshold = (o.intercept[k] + h * o.slope[k]) - slack;
+        const auto& highest = o.highest[1 - c];
+        for (int m = k - 1; m >= 0 && highest[m] >= threshold; --m) {
+            if (o.colour[m] != c && o.intercept[m] + h * o.slope[m] >= threshold) {
+                sf.list(o.position[m], o.colour[m], o.position[k], lowerSide, !lowerSide, lists);
+            }
+        }
+    }
+    return true;
+}
+
+// The pairs of lines of different colours whose keys (sorted) lie within
+// `width` of each other, to the lower and upper lists.
+void listNeighbours(const SweepFamily& sf, const Ordered& o, const double* key, double width, bool toLower,
+                    bool toUpper, PairList* lists) {
+    for (int k = 0; k + 1 < o.count; ++k) {
+        if (key[k + 1] - key[k] > width) continue;
+        for (int m = k + 1; m < o.count && !(key[m] - key[k] > width); ++m) {
+            if (o.colour[m] != o.colour[k]) sf.list(o.position[k], o.colour[k], o.position[m], toLower, toUpper, lists);
+        }
+    }
+}
+
+// The four groups of lines: 0 left intrados, 1 left extrados, 2 right
+// intrados, 3 right extrados.  Families: 0 intrados across (lower tracker
+// 1), 1 extrados across (upper tracker 1), 2 the left side, 3 the right side
+// (trackers 2 and 3); colour 0 is the first group of each.
+struct Groups {
+    Group g[4];
+};
+constexpr int kFamilyGroups[4][2] = {{0, 2}, {1, 3}, {0, 1}, {2, 3}};
+
+bool boundsBySweeps(const Screen& screen, const Groups& groups, BoundsHints& hints, DissymmetricBounds& out) {
+    SweepFamily sf[4];
+    for (int n = 0; n < 4; ++n) {
+        sf[n].across = n < 2;
+        sf[n].acrossList = n;
+    }
+    SweepMargins m[4];
+    for (int n = 0; n < 4; ++n) {
+        const Group& a = groups.g[kFamilyGroups[n][0]];
+        const Group& b = groups.g[kFamilyGroups[n][1]];
+        m[n] = SweepMargins(std::max(a.slopeMax, b.slopeMax), std::max(a.interceptMax, b.interceptMax),
+                            std::min(a.abscissaMin, b.abscissaMin));
+    }
+
+    // Each group by slope (from its order at the last height) and by value
+    // at 0 (which does not depend on the crown height: the order of the last
+    // height is nearly always still sorted); the families merged from them.
+    std::array<std::array<std::int16_t, kMaxLines / 2>, 4> bySlope, byIntercept;
+    for (int n = 0; n < 4; ++n) {
+        const Group& g = groups.g[n];
+        sortKeys(g.count, g.slope.data(), bySlope[n].data(), hints, 21 + n);
+        const int slot = 25 + n;
+        const double* key = g.intercept.data();
+        const auto& remembered = hints.orders[slot];
+        bool sorted = hints.orderCount[slot] == g.count;
+        for (int k = 1; sorted && k < g.count; ++k) sorted = key[remembered[k - 1]] <= key[remembered[k]];
+        if (sorted) {
+            std::copy(remembered.begin(), remembered.begin() + g.count, byIntercept[n].begin());
+        } else {
+            sortKeys(g.count, key, byIntercept[n].data(), hints, slot);
+        }
+    }
+    Ordered slopeOrder[4], interceptOrder[4];
+    for (int n = 0; n < 4; ++n) {
+        const int a = kFamilyGroups[n][0], b = kFamilyGroups[n][1];
+        merge(groups.g[a], bySlope[a].data(), groups.g[b], bySlope[b].data(), true, slopeOrder[n]);
+        if (n > 0) {
+            merge(groups.g[a], byIntercept[a].data(), groups.g[b], byIntercept[b].data(), false, interceptOrder[n]);
+        }
+    }
+
+    // Which colour meets the crossings it lists: across the crown either;
+    // on the left the extrados line (a lower pair has the intrados line of
+    // the smaller slope, earlier by slope; an upper pair the intrados line
+    // of the larger slope, below at 0), on the right the intrados line.
+    const int reporter[4] = {-1, -1, 1, 0};
+
+    PairList lists[6];
+    // The pairs listed whatever the thrusts: nearly parallel lines (lower
+    // and upper lists), lines of nearly equal values at 0 (upper lists).
+    listNeighbours(sf[0], slopeOrder[0], slopeOrder[0].slope.data(), m[0].band, true, false, lists);
+    listNeighbours(sf[1], slopeOrder[1], slopeOrder[1].slope.data(), m[1].band, false, true, lists);
+    for (int n = 2; n < 4; ++n) {
+        listNeighbours(sf[n], slopeOrder[n], slopeOrder[n].slope.data(), m[n].band, true, true, lists);
+    }
+    for (int n = 1; n < 4; ++n) {
+        listNeighbours(sf[n], interceptOrder[n], interceptOrder[n].intercept.data(), m[n].kappa, false, true, lists);
+    }
+    for (const PairList& l : lists) {
+        if (l.overflow) return false;
+    }
+    std::array<int, 6> fixedCount;
+    for (int k = 0; k < 6; ++k) fixedCount[k] = lists[k].count;
+
+    // Candidates from the pairs remembered from the last height.
+    double lowerBest = 0.0;  // the largest lower candidate found (0: none)
+    double upperBest = kNoCandidate;
+    for (int k = 0; k < 6; ++k) {
+        StartPair start;
+        screen.offer(k, hints.pairs[k][0], hints.pairs[k][1], start);
+        if (start.a < 0) continue;
+        if (k % 2 == 0) lowerBest = std::max(lowerBest, start.h);
+        else upperBest = std::min(upperBest, start.h);
+    }
+
+    // Lower side: the pairs whose thrust may reach the window's start.
+    bool lowerDone = false;
+    {
+        double t = lowerBest;
+        for (int attempt = 0; attempt < kSweepAttempts && !lowerDone; ++attempt) {
+            bool complete = true;
+            for (int k : {0, 2, 4}) lists[k].count = fixedCount[k];
+            for (int k : {0, 2, 4}) lists[k].overflow = false;
+            for (int n : {0, 2, 3}) {
+                const double lo = m[n].lowerStart(t);
+                auto candidate = [&](int pi, int ci, int pj) {
+                    int k, a, b;
+                    double h;
+                    if (sf[n].pairOf(pi, ci, pj, true, k, a, b) && screen.thrustOf(k, a, b, h)) {
+                        lowerBest = std::max(lowerBest, h);
+                    }
+                };
+                complete = walk(sf[n], slopeOrder[n], lo, 2 * m[n].tau(lo), reporter[n], true, lists, candidate) &&
+                           complete;
+            }
+            for (int k : {0, 2, 4}) complete = complete && !lists[k].overflow;
+            if (complete && lowerBest > 0.0 && lowerBest >= t) {
+                lowerDone = true;
+            } else if (lowerBest > t) {
+                t = lowerBest;
+            } else {
+                break;
+            }
+        }
+    }
+    if (!lowerDone) return false;
+
+    // Upper side: the pairs whose thrust may lie in [0, the window's end].
+    // Without a candidate to start from, the window grows from the lower
+    // bound until some pair crosses inside it.
+    bool upperDone = false;
+    {
+        const bool guessed = !(upperBest < kNoCandidate);
+        double t = guessed ? 2 * lowerBest : upperBest;
+        for (int attempt = 0; attempt < kSweepAttempts && !upperDone; ++attempt) {
+            bool complete = true;
+            for (int k : {1, 3, 5}) lists[k].count = fixedCount[k];
+            for (int k : {1, 3, 5}) lists[k].overflow = false;
+            for (int n : {1, 2, 3}) {
+                const double hi = m[n].upperEnd(t);
+                auto candidate = [&](int pi, int ci, int pj) {
+                    int k, a, b;
+                    double h;
+                    if (sf[n].pairOf(pi, ci, pj, false, k, a, b) && screen.thrustOf(k, a, b, h)) {
+                        upperBest = std::min(upperBest, h);
+                    }
+                };
+                complete = walk(sf[n], interceptOrder[n], hi, 2 * m[n].tau(hi), reporter[n], false, lists,
+                                candidate) &&
+                           complete;
+            }
+            for (int k : {1, 3, 5}) complete = complete && !lists[k].overflow;
+            if (complete && upperBest <= t) {
+                upperDone = true;
+            } else if (upperBest < t) {
+                t = upperBest;
+            } else if (complete && !(upperBest < kNoCandidate) && t < kDegenerateThrust) {
+                t = 64 * t + 1.0;  // no pair crosses in [0, t] yet
+            } else {
+                break;
+            }
+        }
+    }
+    if (!upperDone) return false;
+
+    // The listed pairs in loop order through the one-pair updates.
+    std::array<LowerTracker, 3> lower{};
+    std::array<UpperTracker, 3> upper{};
+    constexpr Screen::Kind kinds[6] = {Screen::Kind::lowerAcross, Screen::Kind::upperAcross, Screen::Kind::lower2,
+                                       Screen::Kind::upper2,      Screen::Kind::lower3,      Screen::Kind::upper3};
+    for (int k = 0; k < 6; ++k) {
+        const int winner =
+            screen.run(kinds[k], lists[k], k % 2 == 0 ? &lower[k / 2] : nullptr, k % 2 == 1 ? &upper[k / 2] : nullptr);
+        hints.pairs[k] = {static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner >> 10),
+                          static_cast<std::int16_t>(winner < 0 ? kEmptyTracker : winner & 1023)};
+    }
+    out = combineTrackers(lower, upper, screen.crown);
+    return true;
+}
+
+}  // namespace
+
+DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int leftJointCount, double z,
+                                              BoundsPath* path, bool sweeps) {
+    if (path != nullptr) *path = BoundsPath::everyPair;
+    const int nt = d.positions;
+    const int crown = leftJointCount - 1;
+    if (!(crown >= 1 && crown < nt)) return dissymmetricBoundsReference(d, leftJointCount, z);
+    std::array<double, kCombinedPositions> di;
+    std::array<double, kCombinedPositions> de;
+    heightsAbove(d, z, di, de);
+    const PairData pd{di.data(), de.data(), d.xi.data(), d.xe.data(), d.gi.data(), d.ge.data()};
+    const Screen screen{pd, crown, nt};
+
+    // The lines of the end points of each kind on each side.
+    Groups groups;
+    makeGroup(groups.g[0], 0, crown, d.xi.data(), di.data(), d.gi.data());
+    makeGroup(groups.g[1], 0, crown, d.xe.data(), de.data(), d.ge.data());
+    makeGroup(groups.g[2], crown + 1, nt, d.xi.data(), di.data(), d.gi.data());
+    makeGroup(groups.g[3], crown + 1, nt, d.xe.data(), de.data(), d.ge.data());
+    bool usable = true;
+    for (const Group& g : groups.g) usable = usable && g.usable;
+    if (!usable) return dissymmetricBoundsReference(d, leftJointCount, z);
+
+    // The sweeps read a same-side pair's kind from its slopes, which needs
+    // every abscissa of a side to have that side's sign.
+    bool signs = true;
+    for (int p = 0; p < crown; ++p) signs = signs && d.xi[p] < 0 && d.xe[p] < 0;
+    for (int p = crown + 1; p < nt; ++p) signs = signs && d.xi[p] > 0 && d.xe[p] > 0;
+    DissymmetricBounds result;
+    if (sweeps && signs && boundsBySweeps(screen, groups, d.boundsHints, result)) {
+        if (path != nullptr) *path = BoundsPath::sweeps;
+        return result;
+    }
+
+    // The four families of the windows: intrados across the crown (lower
+    // tracker 1), extrados across (upper tracker 1), intrados with extrados
+    // on the left and on the right (trackers 2 and 3).
+    Family across[2], side[2];
+    for (int n = 0; n < 4; ++n) {
+        Family& f = n < 2 ? across[n] : side[n - 2];
+        addLines(f, groups.g[kFamilyGroups[n][0]], 0);
+        addLines(f, groups.g[kFamilyGroups[n][1]], 1);
+    }
+    return boundsByWindows(d, leftJointCount, z, path, screen, across, side);
 }
 
 }  // namespace karvo

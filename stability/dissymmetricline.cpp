@@ -45,8 +45,18 @@ double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJ
     // the rates meet the line rate one joint after the other.  A pair with
     // a joint of two materials goes through rateJoint, in walk order.
     using Lanes = double __attribute__((vector_size(16)));
+    using LaneMask = long long __attribute__((vector_size(16)));
+    // |x| lane by lane (the sign bit cleared, as fabs does), and a choice
+    // between two values by a lane mask.
+    auto magnitude = [](Lanes x) {
+        const LaneMask noSign{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+        return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(x) & noSign);
+    };
+    auto choose = [](LaneMask m, Lanes a, Lanes b) {
+        return reinterpret_cast<Lanes>((m & reinterpret_cast<LaneMask>(a)) | (~m & reinterpret_cast<LaneMask>(b)));
+    };
     const Lanes h{H, H}, v{V, V}, zc{Zc, Zc};
-    auto twoJoints = [&](Side side, int first, int second) {
+    auto twoJoints = [&](Side side, int first, int second) __attribute__((always_inline)) {
         const VoussoirLoads& loads = run.loadCase.loads[side];
         if (g.lowerZoneThickness[side][first] >= kLowerZoneMin || g.lowerZoneThickness[side][second] >= kLowerZoneMin) {
             rateJoint(jointForces(g, loads, side, first, H, V, Zc), side, first);
@@ -71,12 +81,12 @@ double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJ
         }
         const Lanes rho = 2 * M / (N * t);
         const Lanes q = 2 * M / N;
-        const Lanes absQ{std::fabs(q[0]), std::fabs(q[1])};
-        const Lanes rates = N / (t - absQ) / sm;
-        for (int k = 0; k < 2; ++k) {
-            const double rate = std::fabs(std::fabs(rho[k]) - 1) < 1e-10 ? 1e10 : rates[k];
-            if (rate > lineRate) lineRate = rate;
-        }
+        const Lanes rates = N / (t - magnitude(q)) / sm;
+        // A pressure centre at an edge rates 1e10.
+        const LaneMask edge = magnitude(magnitude(rho) - 1) < Lanes{1e-10, 1e-10};
+        const Lanes rate = choose(edge, Lanes{1e10, 1e10}, rates);
+        if (rate[0] > lineRate) lineRate = rate[0];
+        if (rate[1] > lineRate) lineRate = rate[1];
     };
 
     // Left half-arch, from its springing up to joint 1.

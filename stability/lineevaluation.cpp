@@ -153,10 +153,114 @@ double searchLine(CaseAnalysis run, int jointCount, double H, double rho0) {
     return lineRate;
 }
 
+// The search mode through prepared lanes (no joint with a lower zone): the
+// same operations on the same values as searchLine, read from one array per
+// quantity.  The largest rate of each lane's joints is kept apart and the
+// two join at the end: the line rate is the largest rate of all joints in
+// whatever order they are taken (a rate that is not a number is passed over
+// by each comparison, and a zero never replaces another).
+double searchLanes(CaseAnalysis run, const SearchLanes& lanes, int jointCount, double H, double rho0) {
+    const GeometryFile& g = run.model.geometry;
+    const VoussoirLoads& loads = run.loadCase.loads[kRight];
+    const CrownData& crown = run.model.crown;
+    LastJointValues& last = run.work.results.lastJoint;
+    const double Zc = crown.zmid - rho0 * crown.t0 / 2;
+
+    double lineRate = 0;
+    auto normalRate = [&](double N, double M, double t, double sm) {
+        const double d = t * N - 2 * std::fabs(M);
+        return std::fabs(d) < 1e-6 ? 1e10 : N * N / d / sm;
+    };
+    auto pair = [](const std::array<double, kJointEntries>& a, int i) {
+        Lanes v;
+        __builtin_memcpy(&v, &a[static_cast<std::size_t>(i)], sizeof v);
+        return v;
+    };
+    if (jointCount > 0) {
+        const double rate = normalRate(H, (crown.zmid - Zc) * H, crown.t0, g.masonryStrength[kRight][0]);
+        if (rate > lineRate) lineRate = rate;
+    }
+    const Lanes h{H, H};
+    const Lanes zc{Zc, Zc};
+    const Lanes edge{1e-6, 1e-6};
+    const Lanes capped{1e10, 1e10};
+    using Mask = long long __attribute__((vector_size(16)));
+    const Mask magnitude{0x7FFFFFFFFFFFFFFFLL, 0x7FFFFFFFFFFFFFFFLL};
+    Lanes laneRate{0.0, 0.0};
+    int j = 1;
+    for (; j + 1 < jointCount; j += 2) {
+        const int i = j - 1;
+        const Lanes N = pair(lanes.normal, i) * h + pair(lanes.effortN, i);
+        const Lanes M = (pair(lanes.midHeight, i) - zc) * h + pair(lanes.effortM, i);
+        const Lanes absM = reinterpret_cast<Lanes>(reinterpret_cast<Mask>(M) & magnitude);
+        const Lanes d = pair(lanes.thickness, i) * N - 2 * absM;
+        const Lanes rates = N * N / d / pair(lanes.strength, i);
+        const Mask atEdge = reinterpret_cast<Lanes>(reinterpret_cast<Mask>(d) & magnitude) < edge;
+        const Mask rate = (atEdge & reinterpret_cast<Mask>(capped)) | (~atEdge & reinterpret_cast<Mask>(rates));
+        const Mask higher = reinterpret_cast<Lanes>(rate) > laneRate;
+        laneRate = reinterpret_cast<Lanes>((higher & rate) | (~higher & reinterpret_cast<Mask>(laneRate)));
+    }
+    for (; j < jointCount; ++j) {
+        const double c = lanes.normal[static_cast<std::size_t>(j - 1)];
+        const double N = c * H + lanes.effortN[static_cast<std::size_t>(j - 1)];
+        const double M = (lanes.midHeight[static_cast<std::size_t>(j - 1)] - Zc) * H + lanes.effortM[static_cast<std::size_t>(j - 1)];
+        const double rate = normalRate(N, M, lanes.thickness[static_cast<std::size_t>(j - 1)], lanes.strength[static_cast<std::size_t>(j - 1)]);
+        if (rate > lineRate) lineRate = rate;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (laneRate[k] > lineRate) lineRate = laneRate[k];
+    }
+
+    // The values of the last joint, as the walk leaves them.
+    if (jointCount > 0) {
+        const int n = jointCount - 1;
+        if (n == 0) {
+            last.N = H;
+            last.T = 0;
+            last.M = (crown.zmid - Zc) * H;
+            last.rho = rho0;
+            last.thickness = crown.t0;
+        } else {
+            const double c = g.jointNormal[kRight][n][0];
+            const double s = g.jointNormal[kRight][n][1];
+            const auto& e = loads.jointEfforts[n - 1];
+            last.N = c * H + e[0];
+            last.T = -s * H + e[1];
+            last.M = (g.jointMid[kRight][n][1] - Zc) * H + e[2];
+            last.thickness = g.jointThickness[kRight][n];
+            last.rho = 2 * last.M / (last.N * last.thickness);
+        }
+    }
+    if (lineRate >= 1e10) lineRate = 1e10;
+    run.work.results.lastLineRate = lineRate;
+    return lineRate;
+}
+
 }  // namespace
 
+void prepareSearchLanes(CaseAnalysis run, SearchLanes& lanes) {
+    const GeometryFile& g = run.model.geometry;
+    const VoussoirLoads& loads = run.loadCase.loads[kRight];
+    lanes.usable = true;
+    for (int j = 0; j < kJointEntries; ++j) {
+        if (g.lowerZoneThickness[kRight][j] >= kLowerZoneMin) lanes.usable = false;
+    }
+    for (int j = 1; j < kJointEntries; ++j) {
+        const auto i = static_cast<std::size_t>(j - 1);
+        lanes.normal[i] = g.jointNormal[kRight][j][0];
+        lanes.effortN[i] = loads.jointEfforts[j - 1][0];
+        lanes.effortM[i] = loads.jointEfforts[j - 1][2];
+        lanes.midHeight[i] = g.jointMid[kRight][j][1];
+        lanes.thickness[i] = g.jointThickness[kRight][j];
+        lanes.strength[i] = g.masonryStrength[kRight][j];
+    }
+}
+
 double evaluateLine(CaseAnalysis run, int jointCount, double H, double rho0, LineMode mode) {
-    if (mode == LineMode::search) return searchLine(run, jointCount, H, rho0);
+    if (mode == LineMode::search) {
+        if (run.lanes != nullptr && run.lanes->usable) return searchLanes(run, *run.lanes, jointCount, H, rho0);
+        return searchLine(run, jointCount, H, rho0);
+    }
     const GeometryFile& g = run.model.geometry;
     const VoussoirLoads& loads = run.loadCase.loads[kRight];
     const CrownData& crown = run.model.crown;

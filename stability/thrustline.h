@@ -220,14 +220,31 @@ struct ProgressMarks {
     void* context = nullptr;
 };
 
+// The right half-arch's joints as the search-mode line rate reads them, one
+// array per quantity, joint j at index j - 1 (two joints at a time are two
+// neighbouring entries): copies of the geometry and load values, made by
+// prepareSearchLanes for a search that evaluates thousands of lines of one
+// case.  Only an arch without a lower zone on the right half uses it.
+struct SearchLanes {
+    bool usable = false;
+    std::array<double, kJointEntries> normal{};     // cosine of the joint normal
+    std::array<double, kJointEntries> effortN{};    // normal load effort on the joint
+    std::array<double, kJointEntries> effortM{};    // load moment about the joint midpoint
+    std::array<double, kJointEntries> midHeight{};  // ordinate of the joint midpoint
+    std::array<double, kJointEntries> thickness{};
+    std::array<double, kJointEntries> strength{};   // masonry strength
+};
+
 // One analysis in progress: the arch and the load case, only read, and the
 // work of the case, the only thing the analysis writes.  Passed by value: it
-// holds references only.
+// holds references only.  `lanes`, when set, are the joints of this arch and
+// load case prepared for the search-mode line rate.
 struct CaseAnalysis {
     const ArchModel& model;
     const LoadCaseBlock& loadCase;
     CaseWork& work;
     ProgressMarks progress{};
+    const SearchLanes* lanes = nullptr;
 };
 
 // The step test of every bisection and golden section: true below the cap;
@@ -288,6 +305,9 @@ enum class LineMode { reporting, search };
 // H: returns the line rate (largest joint rate), leaving the last joint's
 // values and the line rate in run.results.
 double evaluateLine(CaseAnalysis run, int jointCount, double H, double rho0, LineMode mode);
+// Fills `lanes` from the arch and load case of `run` (usable only when no
+// joint of the right half-arch has a lower zone).
+void prepareSearchLanes(CaseAnalysis run, SearchLanes& lanes);
 
 // ---------------------------------------------------------------------------
 // Traction domain, symmetric case

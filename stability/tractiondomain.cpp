@@ -3,6 +3,7 @@
 // according to the sign of H (Z - y) + the moment of the loads above the
 // joint about that point; each end point therefore gives one linear bound on
 // H, and the set of (Z, H) inside every joint is the domain.
+#include <array>
 #include <cmath>
 
 #include "stability/thrustline.h"
@@ -124,6 +125,16 @@ void directExtremalLines(CaseAnalysis run) {
     const int nj = g.jointCount[kRight];
     double H1 = 0, H2 = 0;
     int J1 = 0, K1 = kNoJoint, J2 = 0, K2 = kNoJoint;  // entry numbers (1-based), or kNoJoint
+    // The moment about the origin of the loads above each extrados point,
+    // and its ordinate: the same for every pivot, computed once.
+    std::array<double, kJointEntries> extradosMomentOf{};
+    std::array<double, kJointEntries> extradosHeight{};
+    for (int l = 1; l <= nj; ++l) {
+        const Above lq = loadsAbove(run, l - 1);
+        const Point e = extradosPoint(g, l - 1);
+        extradosMomentOf[static_cast<std::size_t>(l - 1)] = lq.M - e.x * lq.V + e.y * lq.H;
+        extradosHeight[static_cast<std::size_t>(l - 1)] = e.y;
+    }
     // Pivots from the springing to the crown: ties go to the pivot met first.
     for (int p = nj; p >= 1; --p) {
         const Point P0 = intradosPoint(g, p - 1);
@@ -142,9 +153,8 @@ void directExtremalLines(CaseAnalysis run) {
         double B = -HUGE_VAL, D = kInfiniteThrust;
         int kB = kNoJoint, kD = kNoJoint;
         for (int l = 1; l <= nj; ++l) {
-            const Above lq = loadsAbove(run, l - 1);
-            const Point e = extradosPoint(g, l - 1);
-            const double R = ((lq.M - e.x * lq.V + e.y * lq.H) - pivotMoment) / (Py - e.y);
+            const auto i = static_cast<std::size_t>(l - 1);
+            const double R = (extradosMomentOf[i] - pivotMoment) / (Py - extradosHeight[i]);
             if (l <= m) {
                 if (l == 1 || R > B) {
                     B = R;

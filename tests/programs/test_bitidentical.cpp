@@ -176,3 +176,30 @@ TEST(BitIdentical, ArchresOnThreadsWritesTheFilesOfOneThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// archres takes its thread count from KARVO_JOBS as archstab does: a value
+// that is not a number of threads stops it before it touches any file.
+TEST(BitIdentical, ArchresRefusesAThreadCountThatIsNotANumber) {
+    ScratchDir dir;
+    {
+        std::ofstream out(dir.path() / "arch.dat");
+        out << generatedArch(8, "sd");
+    }
+    ASSERT_EQ(runCommand(programPath("archgeo") + " arch.dat > geo.txt 2>&1 < /dev/null"), 0);
+    ASSERT_EQ(runCommand(programPath("archstab") + " > stab.txt 2>&1 < /dev/null"), 0);
+    const std::string listing = dir.read("0.TMP");
+    for (const char* bad : {"0", "two", "300"}) {
+        SCOPED_TRACE(bad);
+        const int code = runCommand(std::string("KARVO_JOBS=") + bad + " " + programPath("archres") +
+                                    " > console.txt 2>&1 < /dev/null");
+        EXPECT_EQ(code, 2);
+        const std::string console = dir.read("console.txt");
+        EXPECT_NE(console.find(std::string("KARVO_JOBS = \"") + bad + "\""), std::string::npos) << console;
+        EXPECT_FALSE(dir.exists("7.TMP"));
+        EXPECT_EQ(dir.read("0.TMP"), listing);
+    }
+}
+
+}  // namespace

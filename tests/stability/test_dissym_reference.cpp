@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -32,14 +33,27 @@ struct Tally {
     long upperCategories[5] = {};
     long zeroThrust = 0;        // HMIN of exactly 0 with a category (a degenerate lower candidate)
     long degenerateUpper = 0;   // HMAX at the degenerate thrust 1e10
+    long bySweeps = 0;          // heights the sweeps decided (the others fall back)
 };
 
 void compareAt(const ArchModel& model, const DissymmetricWork& work, double z, Tally& t, const std::string& where) {
     // The screen (the bounds in use on the larger arches), on these small
     // sequences too.
-    const DissymmetricBounds used = dissymmetricBoundsScreened(work, model.geometry.jointCount[kLeft], z);
+    BoundsPath path = BoundsPath::everyPair;
+    const DissymmetricBounds used = dissymmetricBoundsScreened(work, model.geometry.jointCount[kLeft], z, &path);
+    const DissymmetricBounds windows = dissymmetricBoundsScreened(work, model.geometry.jointCount[kLeft], z, nullptr, false);
     const DissymmetricBounds reference = dissymmetricBoundsReference(work, model.geometry.jointCount[kLeft], z);
     ++t.heights;
+    if (path == BoundsPath::sweeps) ++t.bySweeps;
+    if (!sameBits(windows, reference)) {
+        if (t.mismatches == 0) {
+            std::ostringstream out;
+            out.precision(17);
+            out << where << " z " << z << "\n  windows:   " << describe(windows) << "\n  reference: " << describe(reference);
+            t.first = out.str();
+        }
+        ++t.mismatches;
+    }
     ++t.lowerCategories[reference.lowerCategory];
     ++t.upperCategories[reference.upperCategory];
     if (reference.lowerCategory != 0 && reference.hmin == 0.0) ++t.zeroThrust;
@@ -173,6 +187,8 @@ TEST(DissymmetricBoundsReference, AdversarialSequencesGiveTheSameBits) {
     EXPECT_GT(t.lowerCategories[0], 0) << "no lower bound";
     EXPECT_GT(t.zeroThrust, 0);
     EXPECT_GT(t.degenerateUpper, 0);
+    std::printf("adversarial sequences: %ld of %ld heights decided by the sweeps\n", t.bySweeps, t.heights);
+    EXPECT_GT(t.bySweeps, 0);
 }
 
 // Ordinary arches: circular arches with loads on one half, over the crown
@@ -210,6 +226,7 @@ TEST(DissymmetricBoundsReference, RandomArchesGiveTheSameBits) {
         }
     }
     EXPECT_EQ(t.mismatches, 0) << t.mismatches << " of " << t.heights << "\n" << t.first;
+    EXPECT_GE(t.bySweeps, t.heights * 9 / 10) << t.bySweeps << " of " << t.heights;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The screened dissymmetric thrust bounds against the loop over every pair:
+// The screened dissymmetric thrust bounds (the sweeps, and the windows that
+// stand in for them) against the loop over every pair:
 // the same bits of HMIN, VMIN, HMAX, VMAX and the same categories, on every
 // load case of the examples (each analysed dissymmetrically, the symmetric
 // ones too) and on randomised arches, loads and crown heights.
@@ -35,24 +36,36 @@ constexpr long kRandomHeights = 100000;
 
 struct Comparison {
     long heights = 0;
-    long screened = 0;
+    long bySweeps = 0;          // heights the sweeps decided
+    long windowsHeights = 0;    // heights where the windows alone were compared too
+    long byWindows = 0;         // of those, the heights the windows decided
     long mismatches = 0;
     std::string first;  // the first mismatch, described
 };
 
-
-
+// The bounds in use (sweeps first) against the loop over every pair, and at
+// every fourth height the windows alone too (they stand in for the sweeps
+// where those cannot decide).
 void compareAt(const DissymmetricWork& work, int leftJoints, double z, Comparison& c, const std::string& where) {
-    bool screened = false;
-    const DissymmetricBounds fast = dissymmetricBoundsScreened(work, leftJoints, z, &screened);
+    BoundsPath path = BoundsPath::everyPair, windowsPath = BoundsPath::everyPair;
+    const DissymmetricBounds fast = dissymmetricBoundsScreened(work, leftJoints, z, &path);
+    const bool withWindows = c.heights % 4 == 0;
+    DissymmetricBounds windows;
+    if (withWindows) windows = dissymmetricBoundsScreened(work, leftJoints, z, &windowsPath, false);
     const DissymmetricBounds loop = dissymmetricBoundsReference(work, leftJoints, z);
     ++c.heights;
-    if (screened) ++c.screened;
-    if (!sameBits(fast, loop)) {
+    if (path == BoundsPath::sweeps) ++c.bySweeps;
+    if (withWindows) {
+        ++c.windowsHeights;
+        if (windowsPath == BoundsPath::windows) ++c.byWindows;
+    }
+    for (const DissymmetricBounds* b : {&fast, static_cast<const DissymmetricBounds*>(&windows)}) {
+        if ((b == &windows && !withWindows) || sameBits(*b, loop)) continue;
         if (c.mismatches == 0) {
             std::ostringstream out;
             out.precision(17);
-            out << where << " z " << z << "\n  screened: " << describe(fast) << "\n  every pair: " << describe(loop);
+            out << where << " z " << z << (b == &fast ? "\n  in use: " : "\n  windows: ") << describe(*b)
+                << "\n  every pair: " << describe(loop);
             c.first = out.str();
         }
         ++c.mismatches;
@@ -100,9 +113,12 @@ TEST(DissymmetricBoundsScreen, EveryCaseOfTheExamples) {
         closeBinaryFile(loads);
     }
     EXPECT_EQ(c.mismatches, 0) << c.first;
-    // The screen itself decides nearly everywhere (the loop over every pair
-    // is only its fallback).
-    EXPECT_GE(c.screened, c.heights * 9 / 10) << c.screened << " of " << c.heights;
+    // The sweeps decide nearly everywhere (the windows and the loop over
+    // every pair are only their fallbacks).
+    EXPECT_GE(c.bySweeps, c.heights * 9 / 10) << c.bySweeps << " of " << c.heights;
+    // The windows, compared alone, decide themselves at most heights (and
+    // do not just hand every height to the loop over every pair).
+    EXPECT_GE(c.byWindows, c.windowsHeights / 2) << c.byWindows << " of " << c.windowsHeights;
 }
 
 // The whole dissymmetric analysis of every case of the examples with the
@@ -198,7 +214,10 @@ TEST(DissymmetricBoundsScreen, RandomisedArchesLoadsAndHeights) {
         compareCase(*run, random, 500, c, "arch " + std::to_string(archNumber));
     }
     EXPECT_EQ(c.mismatches, 0) << c.first;
-    EXPECT_GE(c.screened, c.heights * 9 / 10) << c.screened << " of " << c.heights;
+    EXPECT_GE(c.bySweeps, c.heights * 9 / 10) << c.bySweeps << " of " << c.heights;
+    // The windows, compared alone, decide themselves at most heights (and
+    // do not just hand every height to the loop over every pair).
+    EXPECT_GE(c.byWindows, c.windowsHeights / 2) << c.byWindows << " of " << c.windowsHeights;
 }
 
 }  // namespace
