@@ -59,6 +59,30 @@ double lowerZoneRate(const GeometryFile& g, int j, double N, double M, double rh
     return rate;
 }
 
+// The values of the last joint of a search walk, as the one-joint walk
+// leaves them (the searches in two lanes skip them joint by joint).
+void leaveLastJoint(const GeometryFile& g, const VoussoirLoads& loads, const CrownData& crown, int jointCount,
+                    double H, double Zc, double rho0, LastJointValues& last) {
+    if (jointCount <= 0) return;
+    const int n = jointCount - 1;
+    if (n == 0) {
+        last.N = H;
+        last.T = 0;
+        last.M = (crown.zmid - Zc) * H;
+        last.rho = rho0;
+        last.thickness = crown.t0;
+    } else {
+        const double c = g.jointNormal[kRight][n][0];
+        const double s = g.jointNormal[kRight][n][1];
+        const auto& e = loads.jointEfforts[n - 1];
+        last.N = c * H + e[0];
+        last.T = -s * H + e[1];
+        last.M = (g.jointMid[kRight][n][1] - Zc) * H + e[2];
+        last.thickness = g.jointThickness[kRight][n];
+        last.rho = 2 * last.M / (last.N * last.thickness);
+    }
+}
+
 // The search mode on two joints at a time: the searches evaluate thousands
 // of lines a case, and the two divisions of a joint's rate are the cost.
 // Each lane does the operations of the one-joint code on the same operands,
@@ -128,26 +152,7 @@ double searchLine(CaseAnalysis run, int jointCount, double H, double rho0) {
     }
     for (; j < jointCount; ++j) oneJoint(j);
 
-    // The values of the last joint, as the walk leaves them.
-    if (jointCount > 0) {
-        const int n = jointCount - 1;
-        if (n == 0) {
-            last.N = H;
-            last.T = 0;
-            last.M = (crown.zmid - Zc) * H;
-            last.rho = rho0;
-            last.thickness = crown.t0;
-        } else {
-            const double c = g.jointNormal[kRight][n][0];
-            const double s = g.jointNormal[kRight][n][1];
-            const auto& e = loads.jointEfforts[n - 1];
-            last.N = c * H + e[0];
-            last.T = -s * H + e[1];
-            last.M = (g.jointMid[kRight][n][1] - Zc) * H + e[2];
-            last.thickness = g.jointThickness[kRight][n];
-            last.rho = 2 * last.M / (last.N * last.thickness);
-        }
-    }
+    leaveLastJoint(g, loads, crown, jointCount, H, Zc, rho0, last);
     if (lineRate >= 1e10) lineRate = 1e10;
     run.work.results.lastLineRate = lineRate;
     return lineRate;
@@ -211,26 +216,7 @@ double searchLanes(CaseAnalysis run, const SearchLanes& lanes, int jointCount, d
         if (laneRate[k] > lineRate) lineRate = laneRate[k];
     }
 
-    // The values of the last joint, as the walk leaves them.
-    if (jointCount > 0) {
-        const int n = jointCount - 1;
-        if (n == 0) {
-            last.N = H;
-            last.T = 0;
-            last.M = (crown.zmid - Zc) * H;
-            last.rho = rho0;
-            last.thickness = crown.t0;
-        } else {
-            const double c = g.jointNormal[kRight][n][0];
-            const double s = g.jointNormal[kRight][n][1];
-            const auto& e = loads.jointEfforts[n - 1];
-            last.N = c * H + e[0];
-            last.T = -s * H + e[1];
-            last.M = (g.jointMid[kRight][n][1] - Zc) * H + e[2];
-            last.thickness = g.jointThickness[kRight][n];
-            last.rho = 2 * last.M / (last.N * last.thickness);
-        }
-    }
+    leaveLastJoint(g, loads, crown, jointCount, H, Zc, rho0, last);
     if (lineRate >= 1e10) lineRate = 1e10;
     run.work.results.lastLineRate = lineRate;
     return lineRate;
