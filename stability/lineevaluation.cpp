@@ -59,6 +59,13 @@ double lowerZoneRate(const GeometryFile& g, int j, double N, double M, double rh
     return rate;
 }
 
+// The rate of a joint without a lower zone (1e10 when the compressed part
+// of the joint vanishes).
+double normalRate(double N, double M, double t, double sm) {
+    const double d = t * N - 2 * std::fabs(M);
+    return std::fabs(d) < 1e-6 ? 1e10 : N * N / d / sm;
+}
+
 // The values of the last joint of a search walk, as the one-joint walk
 // leaves them (the searches in two lanes skip them joint by joint).
 void leaveLastJoint(const GeometryFile& g, const VoussoirLoads& loads, const CrownData& crown, int jointCount,
@@ -99,10 +106,6 @@ double searchLine(CaseAnalysis run, int jointCount, double H, double rho0) {
     const double Zc = crown.zmid - rho0 * crown.t0 / 2;
 
     double lineRate = 0;
-    auto normalRate = [&](double N, double M, double t, double sm) {
-        const double d = t * N - 2 * std::fabs(M);
-        return std::fabs(d) < 1e-6 ? 1e10 : N * N / d / sm;
-    };
     auto oneJoint = [&](int j) {
         double N, M, t, rho;
         if (j == 0) {
@@ -172,10 +175,6 @@ double searchLanes(CaseAnalysis run, const SearchLanes& lanes, int jointCount, d
     const double Zc = crown.zmid - rho0 * crown.t0 / 2;
 
     double lineRate = 0;
-    auto normalRate = [&](double N, double M, double t, double sm) {
-        const double d = t * N - 2 * std::fabs(M);
-        return std::fabs(d) < 1e-6 ? 1e10 : N * N / d / sm;
-    };
     auto pair = [](const std::array<double, kJointEntries>& a, int i) {
         Lanes v;
         __builtin_memcpy(&v, &a[static_cast<std::size_t>(i)], sizeof v);
