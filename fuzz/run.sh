@@ -77,12 +77,12 @@ for f in examples/*.dat; do
   pack "$work/seed-exchange/$(basename "$f" .dat)" "$run"
 done
 for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/seed-exchange/"; done
-# The targets that analyse or write a run cut it to its first cases; their
-# seeds are cut alike, so that no seed carries bytes they never read.
-for cases in 1 2; do
-  mkdir -p "$work/seed-exchange-$cases"
+# fuzz_analysis reads one load case of a run, fuzz_json and fuzz_exchange
+# two: their starting inputs hold just those, with nothing left unread.
+for n in 1 2; do
+  mkdir -p "$work/exchange-first-$n"
   for f in "$work"/seed-exchange/*; do
-    "$build/fuzz_seedcut" "$f" "$cases" "$work/seed-exchange-$cases/$(basename "$f")"
+    "$build/fuzz_seedcut" "$f" "$n" "$work/exchange-first-$n/$(basename "$f")"
   done
 done
 for f in tests/data/fuzz/cmdline-* fuzz/cmdline-seeds/*; do [ -f "$f" ] && cp "$f" "$work/seed-cmdline/"; done
@@ -91,8 +91,8 @@ seeds_for() {
   case "$1" in
     fuzz_datafile|fuzz_archgeo) echo "$work/seed-data" ;;
     fuzz_cmdline) echo "$work/seed-cmdline" ;;
-    fuzz_analysis) echo "$work/seed-exchange-1" ;;
-    fuzz_json|fuzz_exchange) echo "$work/seed-exchange-2" ;;
+    fuzz_analysis) echo "$work/exchange-first-1" ;;
+    fuzz_json|fuzz_exchange) echo "$work/exchange-first-2" ;;
     *) echo "$work/seed-exchange" ;;
   esac
 }
