@@ -38,6 +38,20 @@ struct BoundsHints {
     std::array<std::array<std::int16_t, 2>, 6> pairs{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
     std::array<std::int16_t, kBoundsOrders> orderCount{};
     std::array<std::array<std::int16_t, kBoundsLines>, kBoundsOrders> orders;
+    // The lines of three families by value at no thrust (which does not
+    // depend on the crown height) as the last height laid them out: the
+    // values, the positions and colours of the lines, and what they were
+    // made from (count 0: none yet).
+    struct InterceptLayout {
+        std::int16_t count = 0;
+        std::int16_t firstCount = 0;
+        std::int16_t firstFrom = 0;
+        std::int16_t secondFrom = 0;
+        std::array<double, kBoundsLines> intercept;
+        std::array<std::int16_t, kBoundsLines> position;
+        std::array<std::uint8_t, kBoundsLines> colour;
+    };
+    std::array<InterceptLayout, 3> byIntercept{};
 };
 
 // The joints of both half-arches as the line rate of the FM search reads
