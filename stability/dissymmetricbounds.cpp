@@ -985,11 +985,27 @@ bool walk(const SweepFamily& sf, Ordered& o, double h, double slack, int reporte
 // `width` of each other, to the lower and upper lists.
 void listNeighbours(const SweepFamily& sf, const Ordered& o, const double* key, double width, bool toLower,
                     bool toUpper, PairList* lists) {
-    for (int k = 0; k + 1 < o.count; ++k) {
-        if (key[k + 1] - key[k] > width) continue;
+    auto from = [&](int k) {
         for (int m = k + 1; m < o.count && !(key[m] - key[k] > width); ++m) {
             if (o.colour[m] != o.colour[k]) sf.list(o.position[k], o.colour[k], o.position[m], toLower, toUpper, lists);
         }
+    };
+    // Most neighbours are further apart than the width: the differences of
+    // eight of them at a time (the same subtractions) tell where to look.
+    const __m128d w = _mm_set1_pd(width);
+    int k = 0;
+    for (; k + 8 < o.count; k += 8) {
+        __m128d near = _mm_cmpngt_pd(_mm_sub_pd(_mm_loadu_pd(key + k + 1), _mm_loadu_pd(key + k)), w);
+        near = _mm_or_pd(near, _mm_cmpngt_pd(_mm_sub_pd(_mm_loadu_pd(key + k + 3), _mm_loadu_pd(key + k + 2)), w));
+        near = _mm_or_pd(near, _mm_cmpngt_pd(_mm_sub_pd(_mm_loadu_pd(key + k + 5), _mm_loadu_pd(key + k + 4)), w));
+        near = _mm_or_pd(near, _mm_cmpngt_pd(_mm_sub_pd(_mm_loadu_pd(key + k + 7), _mm_loadu_pd(key + k + 6)), w));
+        if (_mm_movemask_pd(near) == 0) continue;
+        for (int j = k; j < k + 8; ++j) {
+            if (!(key[j + 1] - key[j] > width)) from(j);
+        }
+    }
+    for (; k + 1 < o.count; ++k) {
+        if (!(key[k + 1] - key[k] > width)) from(k);
     }
 }
 
@@ -1177,8 +1193,8 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     // The sweeps read a same-side pair's kind from its slopes, which needs
     // every abscissa of a side to have that side's sign.
     bool signs = true;
-    for (int p = 0; p < crown; ++p) signs = signs && d.xi[p] < 0 && d.xe[p] < 0;
-    for (int p = crown + 1; p < nt; ++p) signs = signs && d.xi[p] > 0 && d.xe[p] > 0;
+    for (int p = 0; p < crown; ++p) signs &= (d.xi[p] < 0) & (d.xe[p] < 0);
+    for (int p = crown + 1; p < nt; ++p) signs &= (d.xi[p] > 0) & (d.xe[p] > 0);
     DissymmetricBounds result;
     if (sweeps && signs && boundsBySweeps(screen, groups, d.boundsHints, result)) {
         if (path != nullptr) *path = BoundsPath::sweeps;
