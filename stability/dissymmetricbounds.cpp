@@ -1192,9 +1192,19 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
 
     // The sweeps read a same-side pair's kind from its slopes, which needs
     // every abscissa of a side to have that side's sign.
-    bool signs = true;
-    for (int p = 0; p < crown; ++p) signs &= (d.xi[p] < 0) & (d.xe[p] < 0);
-    for (int p = crown + 1; p < nt; ++p) signs &= (d.xi[p] > 0) & (d.xe[p] > 0);
+    // Every abscissa of n points of two kinds below 0 (or above), two at a time.
+    auto allOfSign = [](const double* a, const double* b, int n, bool negative) {
+        const __m128d zero = _mm_setzero_pd();
+        auto ofSign = [&](__m128d x) { return negative ? _mm_cmplt_pd(x, zero) : _mm_cmplt_pd(zero, x); };
+        __m128d all = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+        int p = 0;
+        for (; p + 1 < n; p += 2) all = _mm_and_pd(all, _mm_and_pd(ofSign(_mm_loadu_pd(a + p)), ofSign(_mm_loadu_pd(b + p))));
+        bool same = _mm_movemask_pd(all) == 3;
+        for (; p < n; ++p) same = same && (negative ? a[p] < 0 && b[p] < 0 : a[p] > 0 && b[p] > 0);
+        return same;
+    };
+    const bool signs = allOfSign(d.xi.data(), d.xe.data(), crown, true) &&
+                       allOfSign(d.xi.data() + crown + 1, d.xe.data() + crown + 1, nt - crown - 1, false);
     DissymmetricBounds result;
     if (sweeps && signs && boundsBySweeps(screen, groups, d.boundsHints, result)) {
         if (path != nullptr) *path = BoundsPath::sweeps;
