@@ -82,28 +82,39 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 }  // namespace
 
 std::vector<CaseCapacity> capacityOfEveryCase(const ArchProblem& problem, int jobs) {
-    const int count = static_cast<int>(problem.loadCases.size());
+    std::vector<LoadCase> copies = problem.loadCases;
+    return capacityOfPackedCases(problem, packLoadCases(copies), jobs);
+}
+
+std::vector<CaseCapacity> capacityOfPackedCases(const ArchProblem& problem, const std::vector<PackedLoadCase>& packed,
+                                                int jobs) {
+    const int count = static_cast<int>(packed.size());
     std::vector<CaseCapacity> cases(static_cast<std::size_t>(count));
     auto model = std::make_unique<ArchModel>();
     buildArchModel(problem.geometry, *model);
-    auto loadCaseOf = [&](int i) -> const LoadCase& { return problem.loadCases[static_cast<std::size_t>(i)]; };
+    // Each task unpacks its case for the time it works on it.
+    auto unpacked = [&](int i) {
+        auto loadCase = std::make_unique<LoadCase>();
+        unpackLoadCase(packed[static_cast<std::size_t>(i)], *loadCase);
+        return loadCase;
+    };
     // The exact figures need of a case its number, lambdaT and whether its
     // combination stopped: they are computed from the limits apart, and kept
     // only for a case whose analysis did not stop either.
     std::vector<CaseCapacity> exact(static_cast<std::size_t>(count));
     CapacityTasks tasks;
     tasks.limits = [&](int i, CapacityWork& work, CapacityLimits& limits) {
-        capacityLimits(problem, loadCaseOf(i), i + 1, work, limits);
+        capacityLimits(problem, *unpacked(i), i + 1, work, limits);
     };
     tasks.analyses = [&](int i, CapacityWork& work, const CapacityLimits& limits) {
-        cases[static_cast<std::size_t>(i)] = capacityWithLimits(problem, *model, loadCaseOf(i), i + 1, limits, work);
+        cases[static_cast<std::size_t>(i)] = capacityWithLimits(problem, *model, *unpacked(i), i + 1, limits, work);
     };
     tasks.exact = [&](int i, CapacityWork& work, const CapacityLimits& limits) {
         CaseCapacity& x = exact[static_cast<std::size_t>(i)];
         x.caseNumber = i + 1;
         x.error = limits.stop.error;
         x.collapse = limits.collapse;
-        addExactCapacity(problem, loadCaseOf(i), work, x);
+        addExactCapacity(problem, *unpacked(i), work, x);
     };
     runCapacityTasks(count, jobs, tasks);
     for (int i = 0; i < count; ++i) {
@@ -192,7 +203,8 @@ int runCapacityCommand(const std::vector<std::string>& args, std::ostream& out, 
         const int jobs = jobsFromEnvironment();
         auto problem = std::make_unique<ArchProblem>();
         readArchProblem(data.string(), *problem);
-        cases = capacityOfEveryCase(*problem, jobs);
+        const std::vector<PackedLoadCase> packed = packLoadCases(problem->loadCases);
+        cases = capacityOfPackedCases(*problem, packed, jobs);
     } catch (const InputError& e) {
         err << "karvo capacity: " << e.message << "\n";
         return kInputErrorCode;
