@@ -42,7 +42,7 @@ std::vector<CaseExact> exactOfCompletedRun(const fs::path& workdir, int jobs) {
         ~WorkerState() { closeBinaryFile(loads); }
     };
     const int count = static_cast<int>(offsets.size());
-    const int threads = std::max(1, std::min({jobs, count, kExactThreads}));
+    const int threads = std::max(1, std::min({jobs, count, kRunExactThreads}));
     std::vector<std::unique_ptr<WorkerState>> workers(static_cast<std::size_t>(threads));
     std::vector<CaseExact> cases(offsets.size());
     runIndexedTasksOnWorkers(count, threads, [&](int i, int worker) {

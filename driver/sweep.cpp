@@ -58,7 +58,7 @@ const char* const kSweepHelp =
     "(the arch at the position of the smallest lambdaT with its collapse line),\n"
     "critical.dat with the whole chain's results for that position (listing,\n"
     "recap, pictures), and a section of index.html.  Positions run side by side\n"
-    "on all cores (KARVO_JOBS sets the number of threads).\n"
+    "on up to 12 threads (KARVO_JOBS sets fewer).\n"
     "Exit code: 0 when the sweep is written (a position that stops with an\n"
     "error number is recorded in its row), 1 when the data file stops with an\n"
     "error number, 2 on bad input.\n";
