@@ -24,6 +24,7 @@ namespace karvo {
 
 struct CaseAnalysis;
 struct ArchModel;
+struct LoadCaseBlock;
 
 inline constexpr int kCombinedPositions = 2 * kJointEntries - 1;  // 401
 
@@ -39,6 +40,30 @@ struct BoundsHints {
     std::array<std::array<std::int16_t, kBoundsLines>, kBoundsOrders> orders;
 };
 
+// The joints of both half-arches as the line rate of the FM search reads
+// them: the left joints from the springing up to joint 1, then the right
+// joints from joint 1 down to the springing (the crown joint apart), one
+// array per quantity, so that neighbouring joints are neighbouring entries.
+// The signs of the two terms in V are folded into the copies: on the right
+// N = c H + s V + e0 and M = (y - Zc) H - x V + e2, on the left the signs of
+// s V and x V are the other way round, and a - b V is the same number as
+// a + (-b) V.  Filled from the geometry and the loads of the case with the
+// load moments; `usable` only when no joint but the crown has a lower zone.
+struct DissymmetricLineLanes {
+    bool usable = false;
+    int leftJointCount = 0;
+    int rightJointCount = 0;
+    int count = 0;  // joints in the arrays: leftJointCount - 1 + rightJointCount - 1
+    std::array<double, kCombinedPositions> normal{};     // c, cosine of the joint normal
+    std::array<double, kCombinedPositions> shear{};      // +-s, the sine with the sign of the V term of N
+    std::array<double, kCombinedPositions> midHeight{};  // y of the joint midpoint
+    std::array<double, kCombinedPositions> lever{};      // +-x of the joint midpoint, the sign of the V term of M
+    std::array<double, kCombinedPositions> effortN{};
+    std::array<double, kCombinedPositions> effortM{};
+    std::array<double, kCombinedPositions> thickness{};
+    std::array<double, kCombinedPositions> strength{};
+};
+
 struct DissymmetricWork {
     int positions = 0;  // NT = NJL + NJR - 1
     // End points of each position (left abscissas negated) and the moments
@@ -52,6 +77,7 @@ struct DissymmetricWork {
     // search.
     double zmin = 0.0;
     double zmax = 0.0;
+    DissymmetricLineLanes lineLanes;
     // Where the screened thrust bounds start at the next crown height: what
     // they found at the last one.  A hint only, for speed: the bounds do not
     // depend on it.
@@ -114,7 +140,16 @@ struct LineChoice {
 double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJointCount, double rho0,
                                 double H, double V);
 
-// Fills run.work.dissym for the current case.
+// The same line rate through run.work.dissym.lineLanes (usable, made for
+// this arch and load case) over every joint of both halves: the same
+// numbers, bit for bit, as evaluateDissymmetricLine with the joint counts of
+// the lanes.
+double evaluatePreparedDissymmetricLine(CaseAnalysis run, double rho0, double H, double V);
+
+// Lays out the line lanes of an arch and load case.
+void prepareDissymmetricLineLanes(const GeometryFile& g, const LoadCaseBlock& lc, DissymmetricLineLanes& lanes);
+
+// Fills run.work.dissym for the current case, its line lanes included.
 void dissymmetricLoadMoments(CaseAnalysis run);
 // Reads only the arch's joint counts and the case's dissymmetric work.
 DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& work, double Z);

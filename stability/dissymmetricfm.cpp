@@ -373,9 +373,12 @@ LineChoice bestV(CaseAnalysis run, double Z, double H) {
     const double rho = rhoOf(run, Z);
     const int njr = run.model.geometry.jointCount[kRight];
     const int njl = run.model.geometry.jointCount[kLeft];
+    const DissymmetricLineLanes& lanes = run.work.dissym.lineLanes;
+    const bool prepared = lanes.usable && lanes.rightJointCount == njr && lanes.leftJointCount == njl;
     auto eval = [&](double V) {
         LineChoice c;
-        c.rate = evaluateDissymmetricLine(run, njr, njl, rho, H, V);
+        c.rate = prepared ? evaluatePreparedDissymmetricLine(run, rho, H, V)
+                          : evaluateDissymmetricLine(run, njr, njl, rho, H, V);
         c.H = H;
         c.V = V;
         return c;
