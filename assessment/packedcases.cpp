@@ -1,6 +1,7 @@
 // Packed load cases.
 #include "assessment/packedcases.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace karvo {
@@ -20,7 +21,7 @@ std::vector<T> usedEntries(const std::array<T, N>& list) {
 template <typename T, std::size_t N>
 void unpackEntries(const std::vector<T>& packed, std::array<T, N>& out) {
     std::memset(static_cast<void*>(out.data()), 0, sizeof(T) * N);
-    std::memcpy(static_cast<void*>(out.data()), packed.data(), sizeof(T) * packed.size());
+    std::copy(packed.begin(), packed.end(), out.begin());
 }
 
 }  // namespace
