@@ -43,7 +43,11 @@ struct WorkPool {
 };
 
 // Starts `jobs` threads waiting for rounds of tasks (none when jobs <= 1).
-void startWorkPool(WorkPool& pool, int jobs);
+// Each thread first runs prepare(worker), when given: the place to make the
+// large work struct of the thread, on that thread, while the caller goes on
+// with its files.  What a preparation throws is thrown by every task of
+// that thread.
+void startWorkPool(WorkPool& pool, int jobs, const std::function<void(int worker)>& prepare = {});
 // Number of threads of the pool (0 when not started or jobs <= 1).
 int workPoolThreads(const WorkPool& pool);
 // One round: task(i, worker) for i = 0 .. count-1 on the pool's threads,
