@@ -68,7 +68,8 @@ struct WorkPoolThreads {
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [&] { return quit || (open && round != seen); });
-                if (quit) return;
+                // A round opened before the release is still joined.
+                if (!(open && round != seen)) return;
                 seen = round;
                 ++active;
             }
@@ -143,7 +144,12 @@ void stopWorkPool(WorkPool& pool) {
 void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int, int)>& task,
                     const std::function<void(int)>& inOrder, const int* handout) {
     if (count <= 0) return;
-    if (workPoolThreads(pool) == 0 || count == 1) {
+    bool released = false;
+    if (pool.threads) {
+        const std::lock_guard<std::mutex> lock(pool.threads->mutex);
+        released = pool.threads->quit;
+    }
+    if (workPoolThreads(pool) == 0 || count == 1 || released) {
         for (int i = 0; i < count; ++i) {
             task(i, 0);
             if (inOrder) inOrder(i);

@@ -63,8 +63,10 @@ int workPoolThreads(const WorkPool& pool);
 void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int index, int worker)>& task,
                     const std::function<void(int)>& inOrder = {}, const int* handout = nullptr);
 // Tells the threads to end, without waiting for them: they end while the
-// caller closes its files, and stopWorkPool then has little left to wait
-// for.  No round may be run after it.
+// caller writes and closes its files, and stopWorkPool then has little left
+// to wait for.  Called during a round (from its inOrder), it lets each thread
+// end as soon as no index of the round is left for it.  Later rounds run on
+// the calling thread.
 void releaseWorkPool(WorkPool& pool);
 // Stops and joins the threads (also done by the destructor).
 void stopWorkPool(WorkPool& pool);

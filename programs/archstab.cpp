@@ -156,6 +156,9 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::u
             }
         },
         [&](int c) {
+            // The last round of the run: each thread may end once no case is
+            // left for it, while the records of the last cases are written.
+            if (c == 0) releaseWorkPool(pool);
             const ConsoleBatch batch;
             CaseSlot& slot = slots[static_cast<std::size_t>(c)];
             drawLoadCaseBox(run.frame, c + 1);
@@ -195,7 +198,6 @@ void runStabilityAnalysis(StabilityRun& run) {
     showMessage(run.frame, " CALCULS DE STABILITE", false, false);
     if (inTurn) analyseCasesInTurn(run);
     else analyseCasesOnThreads(run, pool, workers, symmetric);
-    releaseWorkPool(pool);
     consoleWrite("\n\n\n");
     flushBinaryFile(run.resultsFile);
     if (!closeStabilityFiles(run)) failInput("the file 1.TMP could not be written completely (disk full or not writable)");

@@ -274,6 +274,38 @@ TEST(WorkPool, APreparationThatThrowsFailsTheTasksOfItsThread) {
     stopWorkPool(pool);
 }
 
+// Released from the follower of a round, the threads still finish that
+// round (every task once, followed in order) and end; the rounds after it
+// run on the calling thread.
+TEST(WorkPool, APoolReleasedDuringARoundFinishesIt) {
+    for (const int releasedAt : {0, 30, 59}) {
+        SCOPED_TRACE(releasedAt);
+        WorkPool pool;
+        startWorkPool(pool, 4);
+        std::vector<std::atomic<int>> runs(60);
+        std::vector<int> followed;
+        runTasksOnPool(
+            pool, 60,
+            [&](int i, int) {
+                slotValue(i);
+                runs[i].fetch_add(1);
+            },
+            [&](int i) {
+                if (i == releasedAt) releaseWorkPool(pool);
+                followed.push_back(i);
+            });
+        ASSERT_EQ(followed.size(), 60u);
+        for (int i = 0; i < 60; ++i) {
+            EXPECT_EQ(followed[i], i);
+            EXPECT_EQ(runs[i].load(), 1) << i;
+        }
+        std::vector<std::thread::id> later(5);
+        runTasksOnPool(pool, 5, [&](int i, int) { later[i] = std::this_thread::get_id(); });
+        for (const auto& id : later) EXPECT_EQ(id, std::this_thread::get_id());
+        stopWorkPool(pool);
+    }
+}
+
 TEST(WorkPool, NoTasks) {
     bool called = false;
     runIndexedTasks(0, 8, [&](int) { called = true; }, [&](int) { called = true; });
