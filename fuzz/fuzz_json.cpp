@@ -6,8 +6,11 @@
 // writer reads and writes the working directory of a run).
 //
 // Input layout: that of the exchange targets (fuzz/split.h).  A run of
-// more than kMostCases cases is cut to its first ones (fuzz/firstcases.h),
-// so that an execution stays in the milliseconds.
+// more than one case is cut to its first (fuzz/firstcases.h): the document
+// of one case on the examples' arches is already 50 to 200 KB, and checking
+// it (parsed twice, for the missing-value check and for the schema) costs
+// two to three times what writing it does.  The writer handles every case
+// alike; the tests cover documents of many cases.
 #include <unistd.h>
 
 #include <array>
@@ -33,7 +36,7 @@ using namespace karvo;
 namespace {
 
 std::filesystem::path workdir;
-constexpr int kMostCases = 2;
+constexpr int kMostCases = 1;
 
 void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(workdir / name, std::ios::binary);

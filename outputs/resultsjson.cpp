@@ -728,10 +728,19 @@ void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const
 
 namespace {
 
-bool reasonsConsistent(const Json& value, const std::string& where, std::string& why) {
+// `where` is the path of `value` ("$.cases[0].FM"): extended in place on the
+// way down and cut back on the way up, so that checking a large document
+// does not build a new string for every member.
+bool reasonsConsistent(const Json& value, std::string& where, std::string& why) {
+    const std::size_t length = where.size();
     if (value.is_array()) {
-        for (std::size_t i = 0; i < value.size(); ++i)
-            if (!reasonsConsistent(value[i], where + "[" + std::to_string(i) + "]", why)) return false;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            where += '[';
+            where += std::to_string(i);
+            where += ']';
+            if (!reasonsConsistent(value[i], where, why)) return false;
+            where.resize(length);
+        }
         return true;
     }
     if (!value.is_object()) return true;
@@ -750,7 +759,11 @@ bool reasonsConsistent(const Json& value, const std::string& where, std::string&
         }
     }
     for (auto it = value.begin(); it != value.end(); ++it) {
-        if (it.key() != "missing" && !reasonsConsistent(it.value(), where + "." + it.key(), why)) return false;
+        if (it.key() == "missing") continue;
+        where += '.';
+        where += it.key();
+        if (!reasonsConsistent(it.value(), where, why)) return false;
+        where.resize(length);
     }
     return true;
 }
@@ -763,7 +776,8 @@ bool checkResultsJsonText(std::string_view text, std::string& why) {
         why = "not a JSON document";
         return false;
     }
-    return reasonsConsistent(document, "$", why);
+    std::string where = "$";
+    return reasonsConsistent(document, where, why);
 }
 
 }  // namespace karvo
