@@ -66,6 +66,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const names[5] = {"3.TMP", "9.TMP", "8.TMP", "2.TMP", "1.TMP"};
+    // The writer's state, kept from one execution to the next (it starts
+    // each run from a cleared state): allocating and clearing its 0.8 MB
+    // anew was a fifth of an execution under the address sanitizer.
+    static ResultsWriterWork work;
     const ExchangeParts parts = splitExchangeInput(data, size);
     if (!parts.valid) return 0;
     ExchangeParts cut = parts;
@@ -74,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 5; ++i) writeFile(names[i], cut.start[i], cut.length[i]);
     removeResultsData(workdir);
     try {
-        writeResultsData(workdir, ResultsRunInfo{"fuzz.dat", 58});
+        writeResultsData(workdir, ResultsRunInfo{"fuzz.dat", 58}, ResultsExtras{}, work);
     } catch (const InputError&) {
         // Refused files must leave no results.json behind.
         if (std::filesystem::exists(workdir / kResultsJsonName)) std::abort();
