@@ -42,6 +42,16 @@ void evaluateDissymmetricLine400(benchmark::State& state) {
 }
 BENCHMARK(evaluateDissymmetricLine400);
 
+// The same line through the joints laid out once per case (the FM search's).
+void evaluatePreparedDissymmetricLine400(benchmark::State& state) {
+    auto run = largestLoadedArch();
+    const double H = 0.4 * test::halfArchWeight(largestArch());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluatePreparedDissymmetricLine(*run, -0.3, H, 0.5));
+    }
+}
+BENCHMARK(evaluatePreparedDissymmetricLine400);
+
 // Each benchmark below runs twice, side by side: with the screened thrust
 // bounds (method 0, the analysis's own from 41 positions) and with the loop
 // over every pair (method 1, the reference, the analysis's own below), for

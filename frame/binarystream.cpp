@@ -25,6 +25,12 @@ void writeBuffer(BinaryWriter& file) {
 
 void writeBytes(BinaryWriter& file, const unsigned char* bytes, std::size_t count) {
     if (file.checkOnly) return;
+    if (file.inMemory) {
+        if (file.used + count > file.buffer.size()) file.buffer.resize(std::max(2 * file.buffer.size(), file.used + count));
+        std::memcpy(file.buffer.data() + file.used, bytes, count);
+        file.used += count;
+        return;
+    }
     if (file.handle == nullptr) failInput("cannot write the file " + file.name);
     if (file.used + count > file.buffer.size()) {
         writeBuffer(file);
@@ -78,6 +84,7 @@ void resetReader(BinaryReader& file, const std::string& name) {
 void createBinaryFile(BinaryWriter& file, const std::string& name) {
     closeBinaryFile(file);
     file.name = name;
+    file.inMemory = false;
     file.buffer.assign(kBufferSize, 0);
     file.used = 0;
     file.handle = std::fopen(name.c_str(), "wb");
@@ -85,6 +92,15 @@ void createBinaryFile(BinaryWriter& file, const std::string& name) {
     // The writer gathers its own pieces: each goes to the file as it is written.
     std::setvbuf(file.handle, nullptr, _IONBF, 0);
 }
+
+void createBinaryMemory(BinaryWriter& file, const std::string& name) {
+    closeBinaryFile(file);
+    file.name = name;
+    file.inMemory = true;
+    file.used = 0;
+}
+
+void putBytes(BinaryWriter& file, const unsigned char* bytes, std::size_t count) { writeBytes(file, bytes, count); }
 
 void openBinaryFile(BinaryReader& file, const std::string& name) {
     resetReader(file, name);

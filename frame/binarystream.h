@@ -24,6 +24,9 @@ struct BinaryWriter {
     // that is not a finite number is remembered (1-based, 0 = none), so that a
     // record can be checked with its own writer before it goes to the file.
     bool checkOnly = false;
+    // Memory mode: the bytes stay in `buffer` (its first `used` bytes),
+    // which grows as needed; nothing goes to a file.
+    bool inMemory = false;
     long realCount = 0;
     long firstNonFinite = 0;
     std::vector<unsigned char> buffer;  // room for the bytes not yet written to the file
@@ -45,6 +48,11 @@ struct BinaryReader {
 
 // Creates (or empties) the file for writing.  Fails with an input error when it cannot.
 void createBinaryFile(BinaryWriter& file, const std::string& name);
+// A writer that keeps its bytes in memory (`name` for its messages): a
+// record laid out on one thread, to be appended to the file by another.
+void createBinaryMemory(BinaryWriter& file, const std::string& name);
+// Appends `count` bytes as they are (a record laid out in memory).
+void putBytes(BinaryWriter& file, const unsigned char* bytes, std::size_t count);
 // Opens an existing file for reading; a missing file is an input error naming it.
 void openBinaryFile(BinaryReader& file, const std::string& name);
 // Reads `size` bytes held in memory as if they were the file `name` (for the

@@ -37,7 +37,16 @@ bool decideUtf8() {
     return false;
 }
 
+// Batches alive on this thread.
+thread_local int batchDepth = 0;
+
 }  // namespace
+
+ConsoleBatch::ConsoleBatch() { ++batchDepth; }
+
+ConsoleBatch::~ConsoleBatch() {
+    if (--batchDepth == 0) std::fflush(stdout);
+}
 
 bool consoleIsUtf8() {
     static const bool utf8 = decideUtf8();
@@ -73,7 +82,7 @@ void consoleWrite(std::string_view cp437) {
     } else {
         std::fwrite(cp437.data(), 1, cp437.size(), stdout);
     }
-    std::fflush(stdout);
+    if (batchDepth == 0) std::fflush(stdout);
 }
 
 bool consoleReadLine(std::string& line) {

@@ -9,6 +9,19 @@
 namespace karvo {
 
 void consoleWrite(std::string_view cp437);
+
+// consoleWrite flushes the standard output after each text, so that a mark
+// shows on the terminal as it is made.  While a ConsoleBatch lives, the
+// consoleWrite calls of its thread leave their texts in the output's buffer
+// and the batch flushes once at its end: the same bytes, in a few writes,
+// for a burst of many small texts (the progress of several cases shown at
+// once).
+struct ConsoleBatch {
+    ConsoleBatch();
+    ~ConsoleBatch();
+    ConsoleBatch(const ConsoleBatch&) = delete;
+    ConsoleBatch& operator=(const ConsoleBatch&) = delete;
+};
 // Whether the console receives UTF-8 (decided once from LC_ALL, LC_CTYPE, LANG).
 bool consoleIsUtf8();
 // Code page 437 bytes to UTF-8.

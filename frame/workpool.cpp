@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -13,80 +14,153 @@
 
 namespace karvo {
 
-namespace {
-
-// What the workers and the calling thread share.  `done[i]` and `failure[i]`
-// are written by the worker of task i under the mutex and read by the caller
-// under it.
-struct PoolState {
-    const std::function<void(int, int)>& task;
-    int count;
-    std::atomic<int> next{0};
-    std::atomic<bool> stop{false};
+// What the threads and the calling thread share.  A round is open from its
+// start until the caller has followed it to its end; a thread joins a round
+// once (counted in `active`) and leaves it when no index is left.  `done[i]`
+// and `failure[i]` are written by the thread of task i under the mutex and
+// read by the caller under it.
+struct WorkPoolThreads {
     std::mutex mutex;
-    std::condition_variable finished;
+    std::condition_variable wake;      // the threads wait for a round or the end
+    std::condition_variable finished;  // the caller waits for a task, or for the threads to leave
+    int jobs = 0;
+    // The caller starts the first thread; it starts the others before its
+    // first task, so that the caller goes on at once (starting a thread
+    // takes tens of microseconds).  `others` is written by the first thread
+    // only, and read once it has been joined.
+    std::thread first;
+    std::vector<std::thread> others;
+    bool quit = false;
+
+    std::uint64_t round = 0;  // number of the current (or last) round
+    bool open = false;
+    const std::function<void(int, int)>* task = nullptr;
+    int count = 0;
+    int active = 0;  // threads inside the open round
+    const int* handout = nullptr;  // index of the k-th task handed out (nullptr: k)
+    std::atomic<int> next{0};
+    std::atomic<int> lowestFailed{0};  // lowest index whose task threw (count: none)
+    std::atomic<bool> stop{false};
     std::vector<char> done;
     std::vector<std::exception_ptr> failure;
 
-    PoolState(const std::function<void(int, int)>& t, int n) : task(t), count(n), done(n, 0), failure(n) {}
-
     void work(int worker) {
+        std::uint64_t seen = 0;
         for (;;) {
-            if (stop.load(std::memory_order_relaxed)) return;
-            const int i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= count) return;
-            std::exception_ptr error;
-            try {
-                task(i, worker);
-            } catch (...) {
-                error = std::current_exception();
-                stop.store(true, std::memory_order_relaxed);
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return quit || (open && round != seen); });
+                if (quit) return;
+                seen = round;
+                ++active;
+            }
+            for (;;) {
+                if (stop.load(std::memory_order_relaxed)) break;
+                const int k = next.fetch_add(1, std::memory_order_relaxed);
+                if (k >= count) break;
+                const int i = handout != nullptr ? handout[k] : k;
+                // After a failure only the indices below it still matter:
+                // the caller stops at the failed one.
+                if (i > lowestFailed.load(std::memory_order_relaxed)) continue;
+                std::exception_ptr error;
+                try {
+                    (*task)(i, worker);
+                } catch (...) {
+                    error = std::current_exception();
+                    int lowest = lowestFailed.load(std::memory_order_relaxed);
+                    while (i < lowest && !lowestFailed.compare_exchange_weak(lowest, i, std::memory_order_relaxed)) {
+                    }
+                }
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    done[static_cast<std::size_t>(i)] = 1;
+                    failure[static_cast<std::size_t>(i)] = error;
+                }
+                finished.notify_all();
             }
             {
                 const std::lock_guard<std::mutex> lock(mutex);
-                done[i] = 1;
-                failure[i] = error;
+                --active;
             }
             finished.notify_all();
         }
     }
 };
 
-}  // namespace
+WorkPool::WorkPool() = default;
 
-void runIndexedTasks(int count, int jobs, const std::function<void(int)>& task,
-                     const std::function<void(int)>& inOrder) {
-    runIndexedTasksOnWorkers(count, jobs, [&task](int i, int) { task(i); }, inOrder);
+WorkPool::~WorkPool() { stopWorkPool(*this); }
+
+void startWorkPool(WorkPool& pool, int jobs) {
+    stopWorkPool(pool);
+    if (jobs <= 1) return;
+    pool.threads = std::make_unique<WorkPoolThreads>();
+    WorkPoolThreads& state = *pool.threads;
+    state.jobs = jobs;
+    state.others.reserve(static_cast<std::size_t>(jobs - 1));
+    state.first = std::thread([&state, jobs] {
+        for (int t = 1; t < jobs; ++t) state.others.emplace_back([&state, t] { state.work(t); });
+        state.work(0);
+    });
 }
 
-void runIndexedTasksOnWorkers(int count, int jobs, const std::function<void(int, int)>& task,
-                              const std::function<void(int)>& inOrder) {
+int workPoolThreads(const WorkPool& pool) { return pool.threads ? pool.threads->jobs : 0; }
+
+void releaseWorkPool(WorkPool& pool) {
+    if (!pool.threads) return;
+    {
+        const std::lock_guard<std::mutex> lock(pool.threads->mutex);
+        pool.threads->quit = true;
+    }
+    pool.threads->wake.notify_all();
+}
+
+void stopWorkPool(WorkPool& pool) {
+    if (!pool.threads) return;
+    releaseWorkPool(pool);
+    pool.threads->first.join();
+    for (auto& t : pool.threads->others) t.join();
+    pool.threads.reset();
+}
+
+void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int, int)>& task,
+                    const std::function<void(int)>& inOrder, const int* handout) {
     if (count <= 0) return;
-    if (jobs <= 1 || count == 1) {
+    if (workPoolThreads(pool) == 0 || count == 1) {
         for (int i = 0; i < count; ++i) {
             task(i, 0);
             if (inOrder) inOrder(i);
         }
         return;
     }
-    PoolState state(task, count);
-    const int threads = std::min(jobs, count);
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(threads));
-    for (int t = 0; t < threads; ++t) workers.emplace_back([&state, t] { state.work(t); });
+    WorkPoolThreads& state = *pool.threads;
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        state.task = &task;
+        state.count = count;
+        state.handout = handout;
+        state.next.store(0, std::memory_order_relaxed);
+        state.lowestFailed.store(count, std::memory_order_relaxed);
+        state.stop.store(false, std::memory_order_relaxed);
+        state.done.assign(static_cast<std::size_t>(count), 0);
+        state.failure.assign(static_cast<std::size_t>(count), nullptr);
+        ++state.round;
+        state.open = true;
+    }
+    state.wake.notify_all();
 
     // The calling thread follows the completions in index order.  An
-    // exception of inOrder itself is kept until the workers are joined.
+    // exception of inOrder itself is kept until the threads have left the round.
     std::exception_ptr firstFailure;
     for (int i = 0; i < count; ++i) {
         std::exception_ptr failed;
         {
             std::unique_lock<std::mutex> lock(state.mutex);
-            // Every task before i succeeded (else the loop has ended), so a
-            // stop comes from a later index, handed out after i: task i has
-            // been taken and will complete.
-            state.finished.wait(lock, [&] { return state.done[i] != 0; });
-            failed = state.failure[i];
+            // Every task before i succeeded (else the loop has ended), so
+            // the lowest failure so far is at i or above: task i is not
+            // skipped and will complete.
+            state.finished.wait(lock, [&] { return state.done[static_cast<std::size_t>(i)] != 0; });
+            failed = state.failure[static_cast<std::size_t>(i)];
         }
         if (failed) {
             firstFailure = failed;
@@ -97,14 +171,33 @@ void runIndexedTasksOnWorkers(int count, int jobs, const std::function<void(int,
                 inOrder(i);
             } catch (...) {
                 firstFailure = std::current_exception();
-                state.stop.store(true, std::memory_order_relaxed);
                 break;
             }
         }
     }
+    // Close the round: no thread joins it any more, and the ones inside end
+    // their task and leave before `task` goes out of scope.
     state.stop.store(true, std::memory_order_relaxed);
-    for (auto& w : workers) w.join();
+    {
+        std::unique_lock<std::mutex> lock(state.mutex);
+        state.open = false;
+        state.finished.wait(lock, [&] { return state.active == 0; });
+        state.task = nullptr;
+        state.handout = nullptr;
+    }
     if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+void runIndexedTasks(int count, int jobs, const std::function<void(int)>& task,
+                     const std::function<void(int)>& inOrder) {
+    runIndexedTasksOnWorkers(count, jobs, [&task](int i, int) { task(i); }, inOrder);
+}
+
+void runIndexedTasksOnWorkers(int count, int jobs, const std::function<void(int, int)>& task,
+                              const std::function<void(int)>& inOrder) {
+    WorkPool pool;
+    if (count > 1) startWorkPool(pool, std::min(jobs, count));
+    runTasksOnPool(pool, count, task, inOrder);
 }
 
 int jobsFromText(const char* text) {

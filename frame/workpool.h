@@ -19,12 +19,51 @@
 //
 // jobs <= 1 runs everything on the calling thread, task(i) then inOrder(i):
 // no thread is started.
+//
+// A WorkPool keeps its threads from one round of tasks to the next: a
+// program starts them once, early, so that they are up while it reads its
+// files, and gives them several rounds (checking the blocks of a file, then
+// analysing them) without starting threads again.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace karvo {
+
+struct WorkPoolThreads;  // the threads and what they share with the caller
+
+struct WorkPool {
+    WorkPool();
+    WorkPool(const WorkPool&) = delete;
+    WorkPool& operator=(const WorkPool&) = delete;
+    ~WorkPool();  // stops and joins the threads
+    std::unique_ptr<WorkPoolThreads> threads;
+};
+
+// Starts `jobs` threads waiting for rounds of tasks (none when jobs <= 1).
+void startWorkPool(WorkPool& pool, int jobs);
+// Number of threads of the pool (0 when not started or jobs <= 1).
+int workPoolThreads(const WorkPool& pool);
+// One round: task(i, worker) for i = 0 .. count-1 on the pool's threads,
+// inOrder(i) on the calling thread in index order, with the same rules as
+// runIndexedTasksOnWorkers.  `handout`, when given, is the order in which
+// the indices are handed out (a permutation of 0 .. count-1: the longest
+// tasks first, so that the threads end together); inOrder still follows the
+// index order, and after a failure the indices above it are skipped while
+// those below it still run, so that the lowest failed index is the one
+// rethrown whatever the order.  Without threads, or for a single task, all
+// runs on the calling thread in index order (worker 0).  Returns when every
+// task handed out has ended; the threads then wait for the next round.
+void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int index, int worker)>& task,
+                    const std::function<void(int)>& inOrder = {}, const int* handout = nullptr);
+// Tells the threads to end, without waiting for them: they end while the
+// caller closes its files, and stopWorkPool then has little left to wait
+// for.  No round may be run after it.
+void releaseWorkPool(WorkPool& pool);
+// Stops and joins the threads (also done by the destructor).
+void stopWorkPool(WorkPool& pool);
 
 void runIndexedTasks(int count, int jobs, const std::function<void(int)>& task,
                      const std::function<void(int)>& inOrder = {});

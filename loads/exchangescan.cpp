@@ -10,26 +10,33 @@ namespace karvo {
 
 namespace {
 
-// Reads the blocks in turn, block c into target(c), then checks the end of
-// the file.
-template <typename Target, typename Read>
-void readBlocks(BinaryReader& file, int count, Target target, Read read, long* starts = nullptr) {
-    const std::string announced = std::to_string(count) + " load case" + (count == 1 ? "" : "s") +
-                                  " announced by 3.TMP";
-    for (int c = 1; c <= count; ++c) {
-        try {
-            if (starts != nullptr) starts[c - 1] = binaryFilePosition(file);
-            read(file, target(c));
-        } catch (const InputError& e) {
-            failInput(e.message + ", in load case " + std::to_string(c) + " of the " + announced);
-        }
-    }
-    expectEndOfFile(file, "it should hold the blocks of the " + announced);
+std::string announcedCases(int count) {
+    return std::to_string(count) + " load case" + (count == 1 ? "" : "s") + " announced by 3.TMP";
 }
 
+// read(file, block), a failure naming the case among those announced.
+template <typename Block, typename Read>
+void readBlockOfRun(BinaryReader& file, int c, int count, Block& block, Read read) {
+    try {
+        read(file, block);
+    } catch (const InputError& e) {
+        failInput(e.message + ", in load case " + std::to_string(c) + " of the " + announcedCases(count));
+    }
+}
+
+void expectEndOfBlocks(BinaryReader& file, int count) {
+    expectEndOfFile(file, "it should hold the blocks of the " + announcedCases(count));
+}
+
+// Reads the blocks in turn into `scratch`, checks the end of the file and
+// goes back to its start.
 template <typename Block, typename Read>
 void scanBlocks(BinaryReader& file, int count, Block& scratch, Read read, long* starts) {
-    readBlocks(file, count, [&scratch](int) -> Block& { return scratch; }, read, starts);
+    for (int c = 1; c <= count; ++c) {
+        if (starts != nullptr) starts[c - 1] = binaryFilePosition(file);
+        readBlockOfRun(file, c, count, scratch, read);
+    }
+    expectEndOfBlocks(file, count);
     rewindBinaryFile(file);
 }
 
@@ -39,9 +46,13 @@ void checkLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock& scratch, lo
     scanBlocks(file, count, scratch, [](BinaryReader& f, LoadCaseBlock& b) { readLoadCaseBlock(f, b); }, starts);
 }
 
-void readLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock* blocks) {
-    readBlocks(file, count, [blocks](int c) -> LoadCaseBlock& { return blocks[c - 1]; },
-               [](BinaryReader& f, LoadCaseBlock& b) { readLoadCaseBlock(f, b); });
+void readLoadCaseBlockOfRun(BinaryReader& file, int c, int count, LoadCaseBlock& block) {
+    readBlockOfRun(file, c, count, block, [](BinaryReader& f, LoadCaseBlock& b) { readLoadCaseBlock(f, b); });
+}
+
+void expectLoadCaseFileEnd(BinaryReader& file, int count) {
+    seekBinaryFile(file, count * kLoadCaseBlockBytes);
+    expectEndOfBlocks(file, count);
 }
 
 void checkEffortsFile(BinaryReader& file, int count, EffortsBlock& scratch, long* starts) {

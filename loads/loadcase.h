@@ -242,8 +242,12 @@ void checkLoadCaseFinite(const LoadCaseBlock& block, const EffortsBlock* efforts
 // receives the offset of each block in the file (block c at starts[c - 1]).
 void checkLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock& scratch, long* starts = nullptr);
 void checkEffortsFile(BinaryReader& file, int count, EffortsBlock& scratch, long* starts = nullptr);
-// The same checks, the blocks kept: block c in blocks[c - 1] (count of them).
-void readLoadCaseFile(BinaryReader& file, int count, LoadCaseBlock* blocks);
+// The same checks a block at a time, in any order, for readers of their own
+// (one per thread): block c (1 to count) from where `file` stands, a failure
+// naming the case as the check of the whole file does; and the end of the
+// file after the `count` blocks (every block being kLoadCaseBlockBytes long).
+void readLoadCaseBlockOfRun(BinaryReader& file, int c, int count, LoadCaseBlock& block);
+void expectLoadCaseFileEnd(BinaryReader& file, int count);
 
 // archgeo's load phase: reads the load-case count and the density, then
 // reads, computes and appends to the open 8.TMP and 2.TMP every load case.

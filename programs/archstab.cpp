@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame/binarystream.h"
 #include "frame/console.h"
 #include "frame/runframe.h"
 #include "frame/workpool.h"
@@ -40,9 +41,9 @@ bool closeStabilityFiles(StabilityRun& run) {
 }
 
 // The end of a case once its analysis is done: the console notice of the
-// searches stopped at the resolution of the numbers, the error stop of the
-// case, or its record in 1.TMP.
-void finishCase(StabilityRun& run, int c, CaseOutcome& outcome, const ResultsFile& results) {
+// searches stopped at the resolution of the numbers, then the error stop of
+// the case; without one, the caller writes its record to 1.TMP.
+void finishCase(int c, CaseOutcome& outcome) {
     if (outcome.searchCapsReached > 0) {
         // Not an error: the bracket is as narrow as the numbers allow, and
         // the results are the best the arithmetic gives.  The engineer is told.
@@ -52,7 +53,6 @@ void finishCase(StabilityRun& run, int c, CaseOutcome& outcome, const ResultsFil
                      c, outcome.searchCapsReached);
     }
     if (outcome.error != 0) throw ErrorStop{outcome.error, std::move(outcome.explanation)};
-    writeCaseResults(run.resultsFile, results);
 }
 
 // One case after the other, the progress marks shown as the analysis goes.
@@ -62,73 +62,109 @@ void analyseCasesInTurn(StabilityRun& run) {
         readLoadCaseBlock(run.loadCaseFile, run.loadCase);
         drawLoadCaseBox(run.frame, c);
         CaseOutcome outcome = analyse(run.model, run.loadCase, run.work, c, marks);
-        finishCase(run, c, outcome, run.work.results);
+        finishCase(c, outcome);
+        writeCaseResults(run.resultsFile, run.work.results);
     }
 }
 
+// What each thread of the pool keeps from task to task, made on that thread
+// at its first task: a reader of 8.TMP of its own, the block it reads into
+// and the work of its analyses.
+struct WorkerState {
+    BinaryReader loadCaseFile;
+    LoadCaseBlock block;
+    CaseWork work;
+};
+
+// Block c (0-based) of 8.TMP into the worker's block, read through the
+// worker's own reader (opened at its first block).
+LoadCaseBlock& readBlockOnWorker(std::unique_ptr<WorkerState>& state, int c, int count) {
+    if (!state) state = std::make_unique<WorkerState>();
+    if (!state->loadCaseFile.open) openBinaryFile(state->loadCaseFile, kLoadCaseFileName);
+    seekBinaryFile(state->loadCaseFile, c * kLoadCaseBlockBytes);
+    readLoadCaseBlockOfRun(state->loadCaseFile, c + 1, count, state->block);
+    return state->block;
+}
+
+// The check of 8.TMP on the threads: every block read and checked (its
+// length, finite numbers), the failure of the lowest case the one reported as
+// when the file is read in turn, then the end of the file; and whether each
+// case takes the symmetric analysis.
+void checkLoadCasesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::unique_ptr<WorkerState>>& workers,
+                             std::vector<char>& symmetric) {
+    const int count = run.header.loadCaseCount;
+    symmetric.assign(static_cast<std::size_t>(count), 0);
+    runTasksOnPool(pool, count, [&](int c, int worker) {
+        const LoadCaseBlock& block = readBlockOnWorker(workers[static_cast<std::size_t>(worker)], c, count);
+        symmetric[static_cast<std::size_t>(c)] = useSymmetricAnalysis(run.model.geometry, block) ? 1 : 0;
+    });
+    expectLoadCaseFileEnd(run.loadCaseFile, count);
+}
+
 // What a case analysed on a thread leaves until the cases before it are
-// written: its outcome, its record, how many progress marks it made, and
-// what it threw (kept for its turn, as one thread would have met it there).
+// written: its outcome, its record laid out as in 1.TMP, how many progress
+// marks it made, and what its analysis threw (kept for its turn, after its
+// marks, where one thread would have met it).
 struct CaseSlot {
     CaseOutcome outcome;
-    ResultsFile results;
+    BinaryWriter record;
     int marks = 0;
-    bool done = false;
     std::exception_ptr failure;
 };
 
 void countProgressMark(void* slot) { ++static_cast<CaseSlot*>(slot)->marks; }
 
-// The cases on `jobs` threads, one work struct per thread, made by its
-// thread at its first case.  A dissymmetric case takes several times as long
-// as a symmetric one: the dissymmetric cases go to the threads first, so that
-// the last cases handed out are short ones and the threads finish together.
-// Each case is shown, with its progress marks, and written once it and every
-// case before it are done: the console and 1.TMP receive what one thread
-// gives, in the same order.  The blocks of 8.TMP were read by the check of
-// the file.
-void analyseCasesOnThreads(StabilityRun& run, const std::vector<LoadCaseBlock>& blocks, int jobs) {
+// The cases on the threads of the pool, each thread reading its cases' blocks
+// again with its own reader.  A dissymmetric case takes several times as
+// long as a symmetric one: the dissymmetric cases are handed out first, so
+// that the last cases handed out are short ones and the threads finish
+// together.  Each case is shown, with its progress marks, and written as
+// soon as it and every case before it are done: the console and 1.TMP
+// receive what one thread gives, in the same order, while the later cases
+// are still analysed.  A case that fails ends the run at its turn, after
+// the cases before it.
+void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::unique_ptr<WorkerState>>& workers,
+                           const std::vector<char>& symmetric) {
     const int count = run.header.loadCaseCount;
-    std::vector<int> order;  // case indices in the order they are handed out
-    for (const bool symmetric : {false, true}) {
+    std::vector<int> handout;  // case indices in the order they are handed out
+    handout.reserve(static_cast<std::size_t>(count));
+    for (const char kind : {0, 1}) {
         for (int c = 0; c < count; ++c) {
-            if (useSymmetricAnalysis(run.model.geometry, blocks[static_cast<std::size_t>(c)]) == symmetric) {
-                order.push_back(c);
-            }
+            if (symmetric[static_cast<std::size_t>(c)] == kind) handout.push_back(c);
         }
     }
     std::vector<CaseSlot> slots(static_cast<std::size_t>(count));
-    std::vector<std::unique_ptr<CaseWork>> works(static_cast<std::size_t>(std::min(jobs, count)));
-    int nextToWrite = 0;
-    runIndexedTasksOnWorkers(
-        count, jobs,
-        [&](int i, int worker) {
-            const int c = order[static_cast<std::size_t>(i)];
+    runTasksOnPool(
+        pool, count,
+        [&](int c, int worker) {
+            std::unique_ptr<WorkerState>& state = workers[static_cast<std::size_t>(worker)];
+            const LoadCaseBlock& block = readBlockOnWorker(state, c, count);
             CaseSlot& slot = slots[static_cast<std::size_t>(c)];
             try {
-                std::unique_ptr<CaseWork>& work = works[static_cast<std::size_t>(worker)];
-                if (!work) work = std::make_unique<CaseWork>();
-                slot.outcome = analyse(run.model, blocks[static_cast<std::size_t>(c)], *work, c + 1,
-                                       ProgressMarks{countProgressMark, &slot});
-                slot.results = work->results;
+                slot.outcome = analyse(run.model, block, state->work, c + 1, ProgressMarks{countProgressMark, &slot});
+                createBinaryMemory(slot.record, kResultsFileName);
+                writeCaseResults(slot.record, state->work.results);
             } catch (...) {
                 slot.failure = std::current_exception();
             }
         },
-        [&](int i) {
-            slots[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])].done = true;
-            for (; nextToWrite < count && slots[static_cast<std::size_t>(nextToWrite)].done; ++nextToWrite) {
-                CaseSlot& slot = slots[static_cast<std::size_t>(nextToWrite)];
-                drawLoadCaseBox(run.frame, nextToWrite + 1);
-                for (int m = 0; m < slot.marks; ++m) showProgressMark(run.frame);
-                if (slot.failure) std::rethrow_exception(slot.failure);
-                finishCase(run, nextToWrite + 1, slot.outcome, slot.results);
-            }
-        });
+        [&](int c) {
+            const ConsoleBatch batch;
+            CaseSlot& slot = slots[static_cast<std::size_t>(c)];
+            drawLoadCaseBox(run.frame, c + 1);
+            for (int m = 0; m < slot.marks; ++m) showProgressMark(run.frame);
+            if (slot.failure) std::rethrow_exception(slot.failure);
+            finishCase(c + 1, slot.outcome);
+            putBytes(run.resultsFile, slot.record.buffer.data(), slot.record.used);
+        },
+        handout.data());
 }
 
 void runStabilityAnalysis(StabilityRun& run) {
     const int jobs = jobsFromEnvironment();
+    // The threads start first and come up while the files are read.
+    WorkPool pool;
+    startWorkPool(pool, jobs);
     {
         auto geometry = std::make_unique<GeometryFile>();
         readGeometryFile(*geometry, kGeometryFileName);
@@ -138,19 +174,15 @@ void runStabilityAnalysis(StabilityRun& run) {
     createBinaryFile(run.resultsFile, kResultsFileName);
     openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
     const bool inTurn = jobs <= 1 || run.header.loadCaseCount <= 1;
-    // On threads every block is at hand from the start: the check of the
-    // file keeps them.  One after the other, one block at a time is read.
-    std::vector<LoadCaseBlock> blocks;
-    if (inTurn) {
-        checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, run.loadCase);
-    } else {
-        blocks.resize(static_cast<std::size_t>(run.header.loadCaseCount));
-        readLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, blocks.data());
-    }
+    std::vector<std::unique_ptr<WorkerState>> workers(static_cast<std::size_t>(std::max(1, workPoolThreads(pool))));
+    std::vector<char> symmetric;
+    if (inTurn) checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, run.loadCase);
+    else checkLoadCasesOnThreads(run, pool, workers, symmetric);
     readOptionsFile(run.frame);
     showMessage(run.frame, " CALCULS DE STABILITE", false, false);
     if (inTurn) analyseCasesInTurn(run);
-    else analyseCasesOnThreads(run, blocks, jobs);
+    else analyseCasesOnThreads(run, pool, workers, symmetric);
+    releaseWorkPool(pool);
     consoleWrite("\n\n\n");
     flushBinaryFile(run.resultsFile);
     if (!closeStabilityFiles(run)) failInput("the file 1.TMP could not be written completely (disk full or not writable)");

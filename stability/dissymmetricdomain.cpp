@@ -177,6 +177,8 @@ void dissymmetricLoadMoments(CaseAnalysis run) {
         d.gi[p] = d.yi[p] * a + c - d.xi[p] * b;
         d.ge[p] = d.ye[p] * a + c - d.xe[p] * b;
     }
+    prepareDissymmetricLineLanes(g, lc, d.lineLanes);
+    prepareDissymmetricRangeLanes(g, lc, d, d.rangeLanes);
 }
 
 DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& d, double z) {

@@ -150,4 +150,36 @@ TEST(BinaryStream, AWriterKeepsItsBytesUntilItIsFlushedOrClosed) {
     }
 }
 
+// Records laid out in memory, appended whole (some larger than the file
+// writer's buffer, some straddling its end) between values written directly:
+// the file holds the bytes one writer would have written.
+TEST(BinaryStream, RecordsLaidOutInMemoryAppendToAFileAsIfWrittenThere) {
+    ScratchDir dir;
+    auto record = [](BinaryWriter& w, int n) {
+        putInt16(w, static_cast<std::int16_t>(n));
+        for (int k = 0; k < n * 37; ++k) putReal(w, realAt(k + n));
+        putText(w, "R", 3);
+    };
+    BinaryWriter direct;
+    BinaryWriter pieced;
+    createBinaryFile(direct, "direct.bin");
+    createBinaryFile(pieced, "pieced.bin");
+    BinaryWriter memory;
+    for (const int n : {1, 60, 3, 200, 0, 45, 120}) {
+        putInt16(direct, -1);
+        putInt16(pieced, -1);
+        record(direct, n);
+        createBinaryMemory(memory, "memory record");  // empties it: records do not pile up
+        record(memory, n);
+        EXPECT_EQ(memory.used, static_cast<std::size_t>(2 + n * 37 * 8 + 3));
+        putBytes(pieced, memory.buffer.data(), memory.used);
+    }
+    EXPECT_TRUE(closeBinaryFile(direct));
+    EXPECT_TRUE(closeBinaryFile(pieced));
+    const std::string expected = dir.read("direct.bin");
+    EXPECT_GT(expected.size(), 100000u);
+    EXPECT_EQ(dir.read("pieced.bin"), expected);
+    EXPECT_FALSE(dir.exists("memory record")) << "a memory writer writes no file";
+}
+
 }  // namespace

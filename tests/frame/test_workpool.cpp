@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -118,6 +120,129 @@ TEST(WorkPool, EachWorkerRunsOneTaskAtATime) {
     runIndexedTasksOnWorkers(3, 1, [&](int i, int worker) { workerOf[i] = worker + 10; });
     EXPECT_EQ(workerOf[0], 10);
     EXPECT_EQ(workerOf[2], 10);
+}
+
+// One pool, several rounds: every index of each round once, followed in
+// order, on the pool's own threads (never more distinct threads than asked,
+// none started again between rounds).
+TEST(WorkPool, APoolRunsSeveralRoundsOnTheSameThreads) {
+    constexpr int kJobs = 4;
+    WorkPool pool;
+    startWorkPool(pool, kJobs);
+    ASSERT_EQ(workPoolThreads(pool), kJobs);
+    std::mutex idsMutex;
+    std::set<std::thread::id> ids;
+    for (const int count : {1, 2, 50, 7, 97}) {
+        SCOPED_TRACE(count);
+        std::vector<double> slots(static_cast<std::size_t>(count), 0.0);
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+        std::vector<int> followed;
+        runTasksOnPool(
+            pool, count,
+            [&](int i, int worker) {
+                ASSERT_GE(worker, 0);
+                ASSERT_LT(worker, kJobs);
+                runs[i].fetch_add(1);
+                slots[i] = slotValue(i);
+                const std::lock_guard<std::mutex> lock(idsMutex);
+                ids.insert(std::this_thread::get_id());
+            },
+            [&](int i) {
+                for (int j = 0; j <= i; ++j) ASSERT_EQ(slots[j], slotValue(j)) << j;
+                followed.push_back(i);
+            });
+        ASSERT_EQ(followed.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(followed[i], i);
+            EXPECT_EQ(runs[i].load(), 1) << i;
+        }
+    }
+    // The one-task round runs on the calling thread; the others on at most kJobs threads.
+    EXPECT_LE(ids.size(), static_cast<std::size_t>(kJobs) + 1);
+    EXPECT_GT(ids.size(), 1u);
+    releaseWorkPool(pool);
+    stopWorkPool(pool);
+    EXPECT_EQ(workPoolThreads(pool), 0);
+    // A stopped pool runs its rounds on the calling thread.
+    std::vector<std::thread::id> after(3);
+    runTasksOnPool(pool, 3, [&](int i, int worker) {
+        EXPECT_EQ(worker, 0);
+        after[i] = std::this_thread::get_id();
+    });
+    for (const auto& id : after) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// Reversed, interleaved, natural: the task of handout[k] starts among the
+// first k + jobs tasks, and the follower still sees the indices in order.
+TEST(WorkPool, TasksAreHandedOutInTheGivenOrderAndFollowedInIndexOrder) {
+    constexpr int kCount = 40;
+    constexpr int kJobs = 3;
+    std::vector<std::vector<int>> orders(3);
+    for (int k = 0; k < kCount; ++k) {
+        orders[0].push_back(kCount - 1 - k);
+        orders[1].push_back(k % 2 == 0 ? kCount / 2 + k / 2 : k / 2);
+        orders[2].push_back(k);
+    }
+    WorkPool pool;
+    startWorkPool(pool, kJobs);
+    for (const auto& handout : orders) {
+        SCOPED_TRACE(handout.front());
+        std::atomic<int> started{0};
+        std::vector<int> rank(kCount, -1);
+        std::vector<int> followed;
+        runTasksOnPool(
+            pool, kCount,
+            [&](int i, int) {
+                rank[i] = started.fetch_add(1);
+                slotValue(i);
+            },
+            [&](int i) { followed.push_back(i); }, handout.data());
+        for (int k = 0; k < kCount; ++k) {
+            EXPECT_LT(rank[handout[k]], k + kJobs) << "handed out " << k << "th: index " << handout[k];
+        }
+        ASSERT_EQ(followed.size(), static_cast<std::size_t>(kCount));
+        for (int i = 0; i < kCount; ++i) EXPECT_EQ(followed[i], i);
+    }
+}
+
+// Whatever the handout order, the exception rethrown is that of the lowest
+// failed index, after the follower has seen every index below it, each of
+// which ran: the indices below a failure are not skipped even when they are
+// handed out after it (the last ones, in reverse order).
+TEST(WorkPool, TheLowestFailedIndexIsRethrownWhateverTheHandoutOrder) {
+    constexpr int kCount = 40;
+    std::vector<int> reversed;
+    for (int k = 0; k < kCount; ++k) reversed.push_back(kCount - 1 - k);
+    std::vector<int> failuresFirst = reversed;  // 9 and 5 handed out first, 0 to 4 last
+    std::swap(failuresFirst[0], failuresFirst[kCount - 1 - 9]);
+    std::swap(failuresFirst[1], failuresFirst[kCount - 1 - 5]);
+    const std::vector<const std::vector<int>*> handouts = {nullptr, &reversed, &failuresFirst};
+    for (const int jobs : {1, 2, 5}) {
+        for (const std::vector<int>* handout : handouts) {
+            SCOPED_TRACE(std::string("jobs ") + std::to_string(jobs) + (handout ? " handout from " + std::to_string(handout->front()) : ""));
+            WorkPool pool;
+            startWorkPool(pool, jobs);
+            std::vector<int> followed;
+            std::vector<std::atomic<int>> ran(kCount);
+            try {
+                runTasksOnPool(
+                    pool, kCount,
+                    [&](int i, int) {
+                        ran[i].fetch_add(1);
+                        slotValue(i);
+                        if (i == 9) throw ErrorStop{202, {"nine"}};
+                        if (i == 5) throw ErrorStop{201, {"five"}};
+                    },
+                    [&](int i) { followed.push_back(i); }, handout ? handout->data() : nullptr);
+                ADD_FAILURE() << "no exception";
+            } catch (const ErrorStop& stop) {
+                EXPECT_EQ(stop.number, 201);
+            }
+            EXPECT_EQ(followed, (std::vector<int>{0, 1, 2, 3, 4}));
+            for (int i = 0; i <= 5; ++i) EXPECT_EQ(ran[i].load(), 1) << i;
+            for (int i = 6; i < kCount; ++i) EXPECT_LE(ran[i].load(), 1) << i;
+        }
+    }
 }
 
 TEST(WorkPool, NoTasks) {

@@ -70,8 +70,9 @@ struct Result {
     std::string console;
 };
 
-Result runProgram(ScratchDir& dir, const std::string& program) {
-    const int code = runCommand(programPath(program) + " > out.txt 2>&1 < /dev/null");
+// `environment`: assignments put before the command (KARVO_JOBS=4).
+Result runProgram(ScratchDir& dir, const std::string& program, const std::string& environment = "") {
+    const int code = runCommand(environment + " " + programPath(program) + " > out.txt 2>&1 < /dev/null");
     return {code, dir.read("out.txt")};
 }
 
@@ -116,6 +117,22 @@ std::vector<FileCase> sharedCases() {
         {"8.TMP infinity",
          [](Files& f) { putReal(f["8.TMP"], kBlock8 + 42 + 8 * 7, std::numeric_limits<double>::infinity()); },
          "8.TMP holds a value that is not a finite number at byte 28940"},
+        // Two damages: the first in the file is the one reported, whichever
+        // block a thread reaches first.
+        {"8.TMP NaN in case 2, cut inside case 3",
+         [](Files& f) {
+             putReal(f["8.TMP"], kBlock8 + 42 + 8 * 9, kNaN);
+             f["8.TMP"].resize(2 * kBlock8 + 100);
+         },
+         "8.TMP holds a value that is not a finite number at byte 28956 (a damaged file, or one not written by this "
+         "suite), in load case 2 of the 4"},
+        {"8.TMP NaN in case 2 and in case 4",
+         [](Files& f) {
+             putReal(f["8.TMP"], 3 * kBlock8 + 42, kNaN);
+             putReal(f["8.TMP"], kBlock8 + 42 + 8 * 9, kNaN);
+         },
+         "8.TMP holds a value that is not a finite number at byte 28956 (a damaged file, or one not written by this "
+         "suite), in load case 2 of the 4"},
     };
 }
 
@@ -130,19 +147,28 @@ TEST(Hardening, SoundFilesRunToTheEnd) {
     EXPECT_GT(dir.read("0.TMP").size(), files["0.TMP"].size());
 }
 
+// On one thread and on several (where the blocks of 8.TMP are checked by
+// the threads, in any order, and analysed while the later ones are read),
+// the same message and nothing written.
 TEST(Hardening, ArchstabRefusesDamagedExchangeFilesBeforeAnyResult) {
     for (const FileCase& c : sharedCases()) {
         SCOPED_TRACE(c.what);
-        ScratchDir dir;
-        Files files = soundRun();
-        files.erase("1.TMP");
-        c.damage(files);
-        writeFiles(dir, files);
-        const Result r = runProgram(dir, "archstab");
-        EXPECT_EQ(r.code, 2);
-        EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
-        // No record of any case: archres cannot take an incomplete 1.TMP for a result.
-        EXPECT_EQ(dir.read("1.TMP").size(), 0u);
+        std::string oneThread;
+        for (const char* jobs : {"KARVO_JOBS=1", "KARVO_JOBS=4"}) {
+            SCOPED_TRACE(jobs);
+            ScratchDir dir;
+            Files files = soundRun();
+            files.erase("1.TMP");
+            c.damage(files);
+            writeFiles(dir, files);
+            const Result r = runProgram(dir, "archstab", jobs);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
+            // No record of any case: archres cannot take an incomplete 1.TMP for a result.
+            EXPECT_EQ(dir.read("1.TMP").size(), 0u);
+            if (oneThread.empty()) oneThread = r.console;
+            else EXPECT_EQ(r.console, oneThread);
+        }
     }
 }
 

@@ -1,7 +1,13 @@
 // The line of thrust through both half-arches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
 
 #include "test_dissym_fixture.h"
 
@@ -97,6 +103,127 @@ TEST(DissymmetricLine, ACrownLowerZoneIsRatedOnTheCrownThrust) {
     EXPECT_EQ(evaluateDissymmetricLine(*run, 1, 1, rho0, H, 1.0), expected);
     EXPECT_EQ(run->work.results.lastJoint.lowerZoneThickness, 0.4);
     EXPECT_EQ(run->work.results.lastJoint.rate, expected);
+}
+
+struct LineResult {
+    double rate;
+    double lastLineRate;
+    LastJointValues last;
+};
+
+LineResult walkRate(ArchCase& run, double rho0, double H, double V) {
+    LineResult r;
+    r.rate = rateOf(run, rho0, H, V);
+    r.lastLineRate = run.work.results.lastLineRate;
+    r.last = run.work.results.lastJoint;
+    return r;
+}
+
+LineResult preparedRate(ArchCase& run, double rho0, double H, double V) {
+    LineResult r;
+    r.rate = evaluatePreparedDissymmetricLine(run, rho0, H, V);
+    r.lastLineRate = run.work.results.lastLineRate;
+    r.last = run.work.results.lastJoint;
+    return r;
+}
+
+bool sameLineBits(const LineResult& a, const LineResult& b) {
+    auto same = [](double x, double y) { return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y); };
+    return same(a.rate, b.rate) && same(a.lastLineRate, b.lastLineRate) && same(a.last.N, b.last.N) &&
+           same(a.last.T, b.last.T) && same(a.last.M, b.last.M) && same(a.last.rho, b.last.rho) &&
+           same(a.last.thickness, b.last.thickness);
+}
+
+// The line rate through the joints laid out once per case against the walk
+// joint by joint: the same bits of the rate and of the last joint's values,
+// on random lines and on lines through a joint's end point (a pressure
+// centre at an edge, which the lanes leave to the walk), on arches of odd
+// and even joint counts, halves of different sizes and strengths.
+TEST(DissymmetricLine, PreparedLanesRateEveryLineAsTheJointByJointWalk) {
+    std::mt19937_64 random(20261219);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    long lines = 0, atAnEdge = 0, mismatches = 0;
+    std::string first;
+    for (int archNumber = 0; archNumber < 24; ++archNumber) {
+        CircularArch arch;
+        arch.radius = 2.0 + 18.0 * unit(random);
+        arch.thickness = arch.radius * (0.05 + 0.25 * unit(random));
+        arch.openingDegrees = 30.0 + 80.0 * unit(random);
+        arch.voussoirs = archNumber < 4 ? 1 + archNumber : 3 + static_cast<int>(unit(random) * 197);
+        arch.strength = 50.0 + 100.0 * unit(random);
+        arch.pointLoads = {{1 + static_cast<int>(unit(random) * arch.voussoirs), halfArchWeight(arch) * unit(random)}};
+        auto run = quietRun();
+        buildCircularArch(*run, arch);
+        addOneSidedLoad(*run, arch, archNumber % 2 == 0 ? kRight : kLeft,
+                        1 + static_cast<int>(unit(random) * arch.voussoirs), halfArchWeight(arch) * unit(random));
+        GeometryFile& g = run->model.geometry;
+        if (archNumber % 3 == 1) {
+            // The left half shorter by a few joints, strengths joint by joint.
+            g.jointCount[kLeft] = static_cast<std::int16_t>(std::max(1, g.jointCount[kLeft] - 1 - archNumber % 4));
+            for (int j = 0; j < g.jointCount[kRight]; ++j) g.masonryStrength[kRight][j] = 60.0 + 9.0 * (j % 7);
+        }
+        run->model.crown = crownData(g);
+        dissymmetricLoadMoments(*run);
+        ASSERT_TRUE(run->work.dissym.lineLanes.usable);
+        const DissymmetricWork& w = run->work.dissym;
+        const CrownData& c = run->model.crown;
+        const double weight = halfArchWeight(arch);
+        for (int k = 0; k < 600; ++k) {
+            const double H = weight * std::exp(std::log(1e-3) + std::log(1e5) * unit(random));  // 1e-3 to 1e2 weights
+            double rho0 = k % 40 == 0 ? (k % 80 == 0 ? 1.0 : -1.0) : -1.3 + 2.6 * unit(random);
+            double V = weight * (unit(random) - 0.5);
+            if (k % 3 == 0 && w.positions > 1) {
+                // Through the end point of a joint: its pressure centre at an edge.
+                int p = static_cast<int>(unit(random) * w.positions);
+                if (p == g.jointCount[kLeft] - 1) p = (p + 1) % w.positions;
+                const bool extrados = unit(random) < 0.5;
+                const double x = extrados ? w.xe[p] : w.xi[p], y = extrados ? w.ye[p] : w.yi[p];
+                const double G = extrados ? w.ge[p] : w.gi[p];
+                const double Zc = c.zmid - rho0 * c.t0 / 2;
+                V = -(G + H * (Zc - y)) / x;
+                // Half of them moved off the point by about the width of
+                // the edge (1e-10 in rho), on either side of it.
+                if (k % 2 == 0) V += (unit(random) - 0.5) * 6e-10 * (std::fabs(V) + H);
+            }
+            const LineResult walk = walkRate(*run, rho0, H, V);
+            const LineResult lanes = preparedRate(*run, rho0, H, V);
+            ++lines;
+            if (walk.rate == 1e10) ++atAnEdge;
+            if (!sameLineBits(walk, lanes)) {
+                if (mismatches++ == 0) {
+                    std::ostringstream out;
+                    out.precision(17);
+                    out << "arch " << archNumber << " rho0 " << rho0 << " H " << H << " V " << V << ": walk "
+                        << walk.rate << " lanes " << lanes.rate;
+                    first = out.str();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << first;
+    // Lines at an edge were met (the lanes hand those to the walk).
+    EXPECT_GT(atAnEdge, lines / 20) << atAnEdge << " of " << lines;
+}
+
+// A joint with a lower zone has its own rate and may stop the run: the lanes
+// are not used for such an arch, whichever joint it is.
+TEST(DissymmetricLine, ALowerZoneAnywhereLeavesTheLanesUnused) {
+    const struct {
+        Side side;
+        int joint;
+    } zones[] = {{kRight, 0}, {kRight, 5}, {kLeft, 1}, {kLeft, 12}};
+    for (const auto& zone : zones) {
+        auto run = quietRun();
+        CircularArch a;
+        a.voussoirs = 12;
+        buildCircularArch(*run, a);
+        dissymmetricLoadMoments(*run);
+        EXPECT_TRUE(run->work.dissym.lineLanes.usable);
+        run->model.geometry.lowerZoneThickness[zone.side][zone.joint] = 0.3;
+        run->model.geometry.lowerZoneStrength[zone.side][zone.joint] = 5.0;
+        dissymmetricLoadMoments(*run);
+        EXPECT_FALSE(run->work.dissym.lineLanes.usable) << zone.side << " " << zone.joint;
+    }
 }
 
 }  // namespace
