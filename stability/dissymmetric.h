@@ -38,6 +38,20 @@ struct BoundsHints {
     std::array<std::array<std::int16_t, 2>, 6> pairs{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
     std::array<std::int16_t, kBoundsOrders> orderCount{};
     std::array<std::array<std::int16_t, kBoundsLines>, kBoundsOrders> orders;
+    // The lines of three families by value at no thrust (which does not
+    // depend on the crown height) as the last height laid them out: the
+    // values, the positions and colours of the lines, and what they were
+    // made from (count 0: none yet).
+    struct InterceptLayout {
+        std::int16_t count = 0;
+        std::int16_t firstCount = 0;
+        std::int16_t firstFrom = 0;
+        std::int16_t secondFrom = 0;
+        std::array<double, kBoundsLines> intercept;
+        std::array<std::int16_t, kBoundsLines> position;
+        std::array<std::uint8_t, kBoundsLines> colour;
+    };
+    std::array<InterceptLayout, 3> byIntercept{};
 };
 
 // The joints of both half-arches as the line rate of the FM search reads
@@ -64,6 +78,27 @@ struct DissymmetricLineLanes {
     std::array<double, kCombinedPositions> strength{};
 };
 
+// What the ranges of V at a crown height and thrust read, laid out once per
+// case from the geometry, the loads and the running sums of the work, in the
+// order the joint-by-joint walks take them.  Compressive range: per side the
+// applied loads of each joint (index = joint - 1), the negated rise -dy and
+// the run dx of the joint and whether it bounds V (not nearly horizontal).
+// Traction range: the end points that bound V from above and from below
+// (those of abscissa not too small), with the moment SM, the product SH y
+// and the sum SV of the loads above them.
+struct DissymmetricRangeLanes {
+    bool usable = false;
+    int leftJointCount = 0;
+    int rightJointCount = 0;
+    std::array<std::array<double, kJointEntries>, 2> loadH, loadV, negRise, run;
+    std::array<std::array<std::uint8_t, kJointEntries>, 2> bounding;
+    struct EndPoints {
+        int count = 0;
+        std::array<double, 2 * kJointEntries> x, y, moment, shearTimesY, sumV;
+    };
+    EndPoints above, below;
+};
+
 struct DissymmetricWork {
     int positions = 0;  // NT = NJL + NJR - 1
     // End points of each position (left abscissas negated) and the moments
@@ -78,6 +113,7 @@ struct DissymmetricWork {
     double zmin = 0.0;
     double zmax = 0.0;
     DissymmetricLineLanes lineLanes;
+    DissymmetricRangeLanes rangeLanes;
     // Where the screened thrust bounds start at the next crown height: what
     // they found at the last one.  A hint only, for speed: the bounds do not
     // depend on it.
@@ -172,9 +208,15 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& work, int 
 // domain fields of run.work.results and run.work.dissym.zmin, run.work.dissym.zmax.
 void dissymmetricDomain(CaseAnalysis run);
 
+// The ranges of V joint by joint, from the geometry and the loads.
 VInterval compressiveVRange(CaseAnalysis run, double H);
 VInterval tractionVRange(CaseAnalysis run, double Z, double H);
+// Both together; through run.work.dissym.rangeLanes when they are made for
+// this arch (the same numbers, bit for bit).
 VRange vRange(CaseAnalysis run, double Z, double H);
+// Lays out the range lanes of the case (after its running sums).
+void prepareDissymmetricRangeLanes(const GeometryFile& g, const LoadCaseBlock& lc, const DissymmetricWork& w,
+                                   DissymmetricRangeLanes& lanes);
 HRange compressiveHRange(CaseAnalysis run, double Z);
 // Narrows [zmin, zmax] to the compressive crown heights; compressionStable
 // = 0 and FM = 0 when there is none.

@@ -36,6 +36,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 
 #include "stability/boundpairs.h"
 #include "stability/thrustline.h"
@@ -81,21 +82,49 @@ struct Group {
     bool usable = true;
 };
 
+// Two points at a time: the same divisions, lane by lane.  The largest
+// |slope| and |value at 0| and the smallest |abscissa| do not depend on the
+// order they are taken in, nor does the trap (a sum of zeros, or not a
+// number); with a value that is not finite the group is not used at all.
 void makeGroup(Group& g, int from, int to, const double* x, const double* d, const double* gm) {
     g.from = from;
     g.count = std::max(0, to - from);
-    double trap = 0.0;  // not 0 once a slope or an intercept is not finite
-    for (int i = 0; i < g.count; ++i) {
-        const double s = d[from + i] / x[from + i];
-        const double c = gm[from + i] / x[from + i];
-        g.slope[i] = s;
-        g.intercept[i] = c;
-        trap = trap + (s * 0.0 + c * 0.0);
-        g.slopeMax = std::max(g.slopeMax, std::fabs(s));
-        g.interceptMax = std::max(g.interceptMax, std::fabs(c));
+    const __m128d noSign = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d zero = _mm_setzero_pd();
+    __m128d trap = zero;  // not 0 once a slope or an intercept is not finite
+    __m128d slopeMax = zero, interceptMax = zero, abscissaMin = _mm_set1_pd(1e300);
+    int i = 0;
+    for (; i + 1 < g.count; i += 2) {
+        const __m128d xs = _mm_loadu_pd(x + from + i);
+        const __m128d s = _mm_div_pd(_mm_loadu_pd(d + from + i), xs);
+        const __m128d c = _mm_div_pd(_mm_loadu_pd(gm + from + i), xs);
+        _mm_storeu_pd(g.slope.data() + i, s);
+        _mm_storeu_pd(g.intercept.data() + i, c);
+        trap = _mm_add_pd(trap, _mm_add_pd(_mm_mul_pd(s, zero), _mm_mul_pd(c, zero)));
+        slopeMax = _mm_max_pd(slopeMax, _mm_and_pd(s, noSign));
+        interceptMax = _mm_max_pd(interceptMax, _mm_and_pd(c, noSign));
+        abscissaMin = _mm_min_pd(abscissaMin, _mm_and_pd(xs, noSign));
+    }
+    double lanes[4][2];
+    _mm_storeu_pd(lanes[0], trap);
+    _mm_storeu_pd(lanes[1], slopeMax);
+    _mm_storeu_pd(lanes[2], interceptMax);
+    _mm_storeu_pd(lanes[3], abscissaMin);
+    double t = lanes[0][0] + lanes[0][1];
+    g.slopeMax = std::max(lanes[1][0], lanes[1][1]);
+    g.interceptMax = std::max(lanes[2][0], lanes[2][1]);
+    g.abscissaMin = std::min(lanes[3][0], lanes[3][1]);
+    for (; i < g.count; ++i) {
+        const double sv = d[from + i] / x[from + i];
+        const double cv = gm[from + i] / x[from + i];
+        g.slope[i] = sv;
+        g.intercept[i] = cv;
+        t = t + (sv * 0.0 + cv * 0.0);
+        g.slopeMax = std::max(g.slopeMax, std::fabs(sv));
+        g.interceptMax = std::max(g.interceptMax, std::fabs(cv));
         g.abscissaMin = std::min(g.abscissaMin, std::fabs(x[from + i]));
     }
-    g.usable = trap == 0.0 && g.abscissaMin >= kSmallestAbscissa;
+    g.usable = t == 0.0 && g.abscissaMin >= kSmallestAbscissa;
 }
 
 void addLines(Family& f, const Group& g, std::uint8_t colour) {
@@ -837,6 +866,64 @@ void merge(const Group& g0, const std::int16_t* o0, const Group& g1, const std::
     out.count = k;
 }
 
+// The lines of a family (the lines of g0, colour 0, numbered first, then
+// those of g1) by increasing value at 0, laid out for the walks.  The values
+// at 0 do not depend on the crown height: the layout of the last height
+// (`layout`, with the order of its lines in hint `slot`) is taken again when
+// its lines still have the same values at 0, bit for bit, and only the
+// slopes are gathered.  Else the lines are sorted by their packed keys and an
+// insertion sort with the values themselves puts right what the packing
+// left (lines within the low bits the keys give up).
+void orderByIntercept(const Group& g0, const Group& g1, BoundsHints& hints, int slot,
+                      BoundsHints::InterceptLayout& layout, Ordered& out) {
+    const int n0 = g0.count, n = g0.count + g1.count;
+    std::array<double, kMaxLines> slope, intercept;
+    std::copy(g0.slope.begin(), g0.slope.begin() + n0, slope.begin());
+    std::copy(g1.slope.begin(), g1.slope.begin() + g1.count, slope.begin() + n0);
+    std::copy(g0.intercept.begin(), g0.intercept.begin() + n0, intercept.begin());
+    std::copy(g1.intercept.begin(), g1.intercept.begin() + g1.count, intercept.begin() + n0);
+    auto& order = hints.orders[slot];
+    out.count = n;
+    if (layout.count == n && layout.firstCount == n0 && layout.firstFrom == g0.from && layout.secondFrom == g1.from &&
+        hints.orderCount[slot] == n) {
+        std::uint64_t differ = 0;
+        for (int k = 0; k < n; ++k) {
+            const int i = order[k];
+            out.slope[k] = slope[i];
+            differ |= std::bit_cast<std::uint64_t>(intercept[i]) ^ std::bit_cast<std::uint64_t>(layout.intercept[k]);
+        }
+        if (differ == 0) {
+            std::copy(layout.intercept.begin(), layout.intercept.begin() + n, out.intercept.begin());
+            std::copy(layout.position.begin(), layout.position.begin() + n, out.position.begin());
+            std::copy(layout.colour.begin(), layout.colour.begin() + n, out.colour.begin());
+            return;
+        }
+    }
+    std::array<std::uint64_t, kMaxLines> keys;
+    for (int i = 0; i < n; ++i) keys[i] = sortKey(intercept[i], i);
+    std::sort(keys.begin(), keys.begin() + n);
+    for (int k = 0; k < n; ++k) order[k] = static_cast<std::int16_t>(keys[k] & 511);
+    for (int k = 1; k < n; ++k) {
+        const std::int16_t line = order[k];
+        int m = k;
+        for (; m > 0 && intercept[order[m - 1]] > intercept[line]; --m) order[m] = order[m - 1];
+        order[m] = line;
+    }
+    hints.orderCount[slot] = static_cast<std::int16_t>(n);
+    for (int k = 0; k < n; ++k) {
+        const int i = order[k];
+        const bool second = i >= n0;
+        out.slope[k] = slope[i];
+        out.intercept[k] = layout.intercept[k] = intercept[i];
+        out.position[k] = layout.position[k] = static_cast<std::int16_t>(second ? g1.from + (i - n0) : g0.from + i);
+        out.colour[k] = layout.colour[k] = second ? 1 : 0;
+    }
+    layout.count = static_cast<std::int16_t>(n);
+    layout.firstCount = static_cast<std::int16_t>(n0);
+    layout.firstFrom = static_cast<std::int16_t>(g0.from);
+    layout.secondFrom = static_cast<std::int16_t>(g1.from);
+}
+
 // The walk at h: a line of a reporting colour that meets an earlier line of
 // the other colour with a value >= its own - slack lists those pairs (for
 // at most kReportersListed such lines) and offers the pair with the highest
@@ -898,11 +985,27 @@ bool walk(const SweepFamily& sf, Ordered& o, double h, double slack, int reporte
 // `width` of each other, to the lower and upper lists.
 void listNeighbours(const SweepFamily& sf, const Ordered& o, const double* key, double width, bool toLower,
                     bool toUpper, PairList* lists) {
-    for (int k = 0; k + 1 < o.count; ++k) {
-        if (key[k + 1] - key[k] > width) continue;
+    auto from = [&](int k) {
         for (int m = k + 1; m < o.count && !(key[m] - key[k] > width); ++m) {
             if (o.colour[m] != o.colour[k]) sf.list(o.position[k], o.colour[k], o.position[m], toLower, toUpper, lists);
         }
+    };
+    // Most neighbours are further apart than the width: the differences of
+    // eight of them at a time (the same subtractions) tell where to look.
+    const __m128d w = _mm_set1_pd(width);
+    int k = 0;
+    for (; k + 8 < o.count; k += 8) {
+        __m128d near = _mm_cmpngt_pd(_mm_sub_pd(_mm_loadu_pd(key + k + 1), _mm_loadu_pd(key + k)), w);
+        near = _mm_or_pd(near, _mm_cmpngt_pd(_mm_sub_pd(_mm_loadu_pd(key + k + 3), _mm_loadu_pd(key + k + 2)), w));
+        near = _mm_or_pd(near, _mm_cmpngt_pd(_mm_sub_pd(_mm_loadu_pd(key + k + 5), _mm_loadu_pd(key + k + 4)), w));
+        near = _mm_or_pd(near, _mm_cmpngt_pd(_mm_sub_pd(_mm_loadu_pd(key + k + 7), _mm_loadu_pd(key + k + 6)), w));
+        if (_mm_movemask_pd(near) == 0) continue;
+        for (int j = k; j < k + 8; ++j) {
+            if (!(key[j + 1] - key[j] > width)) from(j);
+        }
+    }
+    for (; k + 1 < o.count; ++k) {
+        if (!(key[k + 1] - key[k] > width)) from(k);
     }
 }
 
@@ -929,31 +1032,19 @@ bool boundsBySweeps(const Screen& screen, const Groups& groups, BoundsHints& hin
                             std::min(a.abscissaMin, b.abscissaMin));
     }
 
-    // Each group by slope (from its order at the last height) and by value
-    // at 0 (which does not depend on the crown height: the order of the last
-    // height is nearly always still sorted); the families merged from them.
-    std::array<std::array<std::int16_t, kMaxLines / 2>, 4> bySlope, byIntercept;
+    // Each group by slope, from its order at the last height; the families
+    // merged from them.  By value at 0 (which does not depend on the crown
+    // height) each family keeps its order from one height to the next.
+    std::array<std::array<std::int16_t, kMaxLines / 2>, 4> bySlope;
     for (int n = 0; n < 4; ++n) {
         const Group& g = groups.g[n];
         sortKeys(g.count, g.slope.data(), bySlope[n].data(), hints, 21 + n);
-        const int slot = 25 + n;
-        const double* key = g.intercept.data();
-        const auto& remembered = hints.orders[slot];
-        bool sorted = hints.orderCount[slot] == g.count;
-        for (int k = 1; sorted && k < g.count; ++k) sorted = key[remembered[k - 1]] <= key[remembered[k]];
-        if (sorted) {
-            std::copy(remembered.begin(), remembered.begin() + g.count, byIntercept[n].begin());
-        } else {
-            sortKeys(g.count, key, byIntercept[n].data(), hints, slot);
-        }
     }
     Ordered slopeOrder[4], interceptOrder[4];
     for (int n = 0; n < 4; ++n) {
         const int a = kFamilyGroups[n][0], b = kFamilyGroups[n][1];
         merge(groups.g[a], bySlope[a].data(), groups.g[b], bySlope[b].data(), true, slopeOrder[n]);
-        if (n > 0) {
-            merge(groups.g[a], byIntercept[a].data(), groups.g[b], byIntercept[b].data(), false, interceptOrder[n]);
-        }
+        if (n > 0) orderByIntercept(groups.g[a], groups.g[b], hints, 24 + n, hints.byIntercept[n - 1], interceptOrder[n]);
     }
 
     // Which colour meets the crossings it lists: across the crown either;
@@ -1102,8 +1193,8 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
     // The sweeps read a same-side pair's kind from its slopes, which needs
     // every abscissa of a side to have that side's sign.
     bool signs = true;
-    for (int p = 0; p < crown; ++p) signs = signs && d.xi[p] < 0 && d.xe[p] < 0;
-    for (int p = crown + 1; p < nt; ++p) signs = signs && d.xi[p] > 0 && d.xe[p] > 0;
+    for (int p = 0; p < crown; ++p) signs &= (d.xi[p] < 0) & (d.xe[p] < 0);
+    for (int p = crown + 1; p < nt; ++p) signs &= (d.xi[p] > 0) & (d.xe[p] > 0);
     DissymmetricBounds result;
     if (sweeps && signs && boundsBySweeps(screen, groups, d.boundsHints, result)) {
         if (path != nullptr) *path = BoundsPath::sweeps;

@@ -178,6 +178,7 @@ void dissymmetricLoadMoments(CaseAnalysis run) {
         d.ge[p] = d.ye[p] * a + c - d.xe[p] * b;
     }
     prepareDissymmetricLineLanes(g, lc, d.lineLanes);
+    prepareDissymmetricRangeLanes(g, lc, d, d.rangeLanes);
 }
 
 DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& d, double z) {

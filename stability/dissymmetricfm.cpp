@@ -195,9 +195,112 @@ VInterval tractionVRange(CaseAnalysis run, double Z, double H) {
     return r;
 }
 
+void prepareDissymmetricRangeLanes(const GeometryFile& g, const LoadCaseBlock& lc, const DissymmetricWork& w,
+                                   DissymmetricRangeLanes& lanes) {
+    lanes.leftJointCount = g.jointCount[kLeft];
+    lanes.rightJointCount = g.jointCount[kRight];
+    lanes.above.count = 0;
+    lanes.below.count = 0;
+    for (int side = 0; side < 2; ++side) {
+        const bool left = side == kLeft;
+        for (int e = 1; e < g.jointCount[side]; ++e) {
+            const auto& pt = g.jointPoints[side][e];
+            const double xe = left ? -pt[0] : pt[0], ye = pt[1], xi = left ? -pt[2] : pt[2], yi = pt[3];
+            const double dy = ye - yi;
+            const double dx = xi - xe;
+            lanes.loadH[side][e - 1] = lc.loads[side].appliedLoads[e - 1][0];
+            lanes.loadV[side][e - 1] = lc.loads[side].appliedLoads[e - 1][1];
+            lanes.negRise[side][e - 1] = -dy;
+            lanes.run[side][e - 1] = dx;
+            lanes.bounding[side][e - 1] = dx * dx / (dx * dx + dy * dy) >= kInclinationTest ? 1 : 0;
+        }
+    }
+    auto put = [](DissymmetricRangeLanes::EndPoints& to, double x, double y, double SH, double SV, double SM) {
+        if (!(std::fabs(x) >= kAbscissaTest)) return;
+        const int k = to.count++;
+        to.x[k] = x;
+        to.y[k] = y;
+        to.moment[k] = SM;
+        to.shearTimesY[k] = SH * y;
+        to.sumV[k] = SV;
+    };
+    for (int e = 1; e < g.jointCount[kLeft]; ++e) {
+        const double SH = -w.sumH[kLeft][e];
+        const double SV = -w.sumV[kLeft][e];
+        const double SM = w.sumM[kLeft][e];
+        const auto& pt = g.jointPoints[kLeft][e];
+        put(lanes.above, -pt[2], pt[3], SH, SV, SM);
+        put(lanes.below, -pt[0], pt[1], SH, SV, SM);
+    }
+    for (int e = 1; e < g.jointCount[kRight]; ++e) {
+        const double SH = -w.sumH[kRight][e];
+        const double SV = w.sumV[kRight][e];
+        const double SM = w.sumM[kRight][e];
+        const auto& pt = g.jointPoints[kRight][e];
+        put(lanes.above, pt[0], pt[1], SH, SV, SM);
+        put(lanes.below, pt[2], pt[3], SH, SV, SM);
+    }
+    lanes.usable = true;
+}
+
+namespace {
+
+bool rangeLanesFit(CaseAnalysis run) {
+    const DissymmetricRangeLanes& lanes = run.work.dissym.rangeLanes;
+    const GeometryFile& g = run.model.geometry;
+    return lanes.usable && lanes.leftJointCount == g.jointCount[kLeft] && lanes.rightJointCount == g.jointCount[kRight];
+}
+
+// compressiveVRange through the lanes: the same sums and quotients joint
+// after joint.
+VInterval compressiveRangeOfLanes(const DissymmetricRangeLanes& lanes, double H) {
+    VInterval r;
+    r.lo = -1e20;
+    r.hi = 1e20;
+    {
+        double A = H;
+        double B = 0.0;
+        for (int i = 0; i + 1 < lanes.leftJointCount; ++i) {
+            A = A + lanes.loadH[kLeft][i];
+            B = B + lanes.loadV[kLeft][i];
+            if (lanes.bounding[kLeft][i]) r.lo = std::max(r.lo, lanes.negRise[kLeft][i] * A / lanes.run[kLeft][i] - B);
+        }
+    }
+    {
+        double A = H;
+        double B = 0.0;
+        for (int i = 0; i + 1 < lanes.rightJointCount; ++i) {
+            A = A + lanes.loadH[kRight][i];
+            B = B - lanes.loadV[kRight][i];
+            if (lanes.bounding[kRight][i]) r.hi = std::min(r.hi, lanes.negRise[kRight][i] * A / lanes.run[kRight][i] - B);
+        }
+    }
+    return r;
+}
+
+// tractionVRange through the lanes: the end points in the walk's order.
+VInterval tractionRangeOfLanes(const DissymmetricRangeLanes& lanes, double Z, double H) {
+    VInterval r;
+    r.lo = -1e20;
+    r.hi = 1e20;
+    auto through = [&](const DissymmetricRangeLanes::EndPoints& p, int k) {
+        return ((p.y[k] - Z) * H - p.moment[k] - p.shearTimesY[k]) / p.x[k] + p.sumV[k];
+    };
+    for (int k = 0; k < lanes.above.count; ++k) r.hi = std::min(r.hi, through(lanes.above, k));
+    for (int k = 0; k < lanes.below.count; ++k) r.lo = std::max(r.lo, through(lanes.below, k));
+    return r;
+}
+
+VInterval compressiveRange(CaseAnalysis run, double H) {
+    return rangeLanesFit(run) ? compressiveRangeOfLanes(run.work.dissym.rangeLanes, H) : compressiveVRange(run, H);
+}
+
+}  // namespace
+
 VRange vRange(CaseAnalysis run, double Z, double H) {
-    const VInterval c = compressiveVRange(run, H);
-    const VInterval t = tractionVRange(run, Z, H);
+    const bool prepared = rangeLanesFit(run);
+    const VInterval c = prepared ? compressiveRangeOfLanes(run.work.dissym.rangeLanes, H) : compressiveVRange(run, H);
+    const VInterval t = prepared ? tractionRangeOfLanes(run.work.dissym.rangeLanes, Z, H) : tractionVRange(run, Z, H);
     VRange r;
     r.lo = std::max(c.lo, t.lo);
     r.hi = std::min(c.hi, t.hi);
@@ -217,8 +320,8 @@ HRange compressiveHRange(CaseAnalysis run, double Z) {
     r.margin = 0.0;
 
     auto within = [](const VInterval& c, double v) { return c.lo <= v && v <= c.hi; };
-    const bool upperCompressive = within(compressiveVRange(run, hmax), r.bounds.vmax);
-    const bool lowerCompressive = within(compressiveVRange(run, hmin), r.bounds.vmin);
+    const bool upperCompressive = within(compressiveRange(run, hmax), r.bounds.vmax);
+    const bool lowerCompressive = within(compressiveRange(run, hmin), r.bounds.vmin);
     if (upperCompressive) r.margin = 1.0;
     if (lowerCompressive) r.margin = 1.0;
     if (upperCompressive && lowerCompressive) return r;

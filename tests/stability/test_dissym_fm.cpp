@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
 
 #include "test_dissym_fixture.h"
 
@@ -75,6 +80,59 @@ TEST(DissymmetricVRanges, RangesAreThoseOfTheJointForces) {
             }
         }
     }
+}
+
+// The ranges laid out once per case give the numbers of the joint-by-joint
+// walks, bit for bit: arches with halves of different sizes, a joint with
+// both end points on one vertical (which bounds nothing) and an end point
+// on the vertical through the crown (which the traction range passes over).
+TEST(DissymmetricVRanges, TheLanesGiveTheRangesOfTheWalks) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    long compared = 0, mismatches = 0;
+    std::string first;
+    for (int n = 0; n < 12; ++n) {
+        CircularArch a;
+        a.voussoirs = 3 + static_cast<int>(unit(random) * 150);
+        a.openingDegrees = 40 + 60 * unit(random);
+        a.thickness = 0.5 + 2 * unit(random);
+        auto run = quietRun();
+        buildCircularArch(*run, a);
+        addOneSidedLoad(*run, a, kRight, 1 + static_cast<int>(unit(random) * a.voussoirs), 3.0 * unit(random),
+                        n % 3 == 0 ? 0.7 : 0.0);
+        GeometryFile& g = run->model.geometry;
+        if (n % 4 == 1) g.jointCount[kLeft] = static_cast<std::int16_t>(std::max(2, g.jointCount[kLeft] - 2));
+        if (n % 4 == 2 && g.jointCount[kRight] > 3) {
+            // A joint whose end points are on one vertical, and an end point
+            // on the crown's vertical.
+            g.jointPoints[kRight][2][2] = g.jointPoints[kRight][2][0];
+            g.jointPoints[kLeft][1][2] = 0.0;
+        }
+        run->model.crown = crownData(g);
+        dissymmetricLoadMoments(*run);
+        ASSERT_TRUE(run->work.dissym.rangeLanes.usable);
+        const CrownData& c = run->model.crown;
+        for (int k = 0; k < 300; ++k) {
+            const double z = c.Zint - 0.1 * c.t0 + 1.2 * c.t0 * unit(random);
+            const double H = std::exp(std::log(1e-2) + std::log(1e5) * unit(random));
+            const VRange fast = vRange(*run, z, H);
+            const VInterval cv = compressiveVRange(*run, H);
+            const VInterval tv = tractionVRange(*run, z, H);
+            const double lo = std::max(cv.lo, tv.lo), hi = std::min(cv.hi, tv.hi);
+            ++compared;
+            if (bits(fast.lo) != bits(lo) || bits(fast.hi) != bits(hi) || bits(fast.width) != bits(hi - lo)) {
+                if (mismatches++ == 0) {
+                    std::ostringstream out;
+                    out.precision(17);
+                    out << "arch " << n << " z " << z << " H " << H << ": lanes " << fast.lo << " " << fast.hi
+                        << ", walks " << lo << " " << hi;
+                    first = out.str();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << mismatches << " of " << compared << ": " << first;
 }
 
 TEST(DissymmetricVRanges, TheBestVerticalThrustIsTheBestLineAtZAndH) {

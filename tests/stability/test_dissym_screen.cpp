@@ -220,5 +220,33 @@ TEST(DissymmetricBoundsScreen, RandomisedArchesLoadsAndHeights) {
     EXPECT_GE(c.byWindows, c.windowsHeights / 2) << c.byWindows << " of " << c.windowsHeights;
 }
 
+// What the bounds keep from one height to the next (orders, the layout of
+// the lines by value at no thrust) belongs to the last case: one arch whose
+// loads change from case to case, its work and hints kept, as archstab runs
+// the cases of a file one after the other.
+TEST(DissymmetricBoundsScreen, TheHintsOfTheLastCaseDoNotLeakIntoTheNext) {
+    std::mt19937_64 random(19);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto run = quietRun();
+    Comparison c;
+    CircularArch::PointLoad load{30, 5.0};
+    for (int round = 0; round < 40; ++round) {
+        CircularArch arch;
+        arch.voussoirs = 120;
+        arch.thickness = 1.2;
+        // Every fifth case keeps the loads of the one before.
+        if (round % 5 != 0) load = {1 + static_cast<int>(unit(random) * arch.voussoirs), halfArchWeight(arch) * unit(random)};
+        arch.pointLoads = {load};
+        buildCircularArch(*run, arch);
+        addOneSidedLoad(*run, arch, round % 2 == 0 ? kRight : kLeft, 1 + (round * 37) % arch.voussoirs,
+                        halfArchWeight(arch) * 0.3);
+        run->model.crown = crownData(run->model.geometry);
+        dissymmetricLoadMoments(*run);
+        compareCase(*run, random, 30, c, "case " + std::to_string(round));
+    }
+    EXPECT_EQ(c.mismatches, 0) << c.first;
+    EXPECT_GE(c.bySweeps, c.heights * 9 / 10) << c.bySweeps << " of " << c.heights;
+}
+
 }  // namespace
 }  // namespace karvo::test
