@@ -6,8 +6,11 @@
 // writer reads and writes the working directory of a run).
 //
 // Input layout: that of the exchange targets (fuzz/split.h).  A run of
-// more than kMostCases cases is cut to its first ones (fuzz/firstcases.h),
-// so that an execution stays in the milliseconds.
+// more than one case is cut to its first (fuzz/firstcases.h): the document
+// of one case on the examples' arches is already 50 to 200 KB, and checking
+// it (parsed twice, for the missing-value check and for the schema) costs
+// two to three times what writing it does.  The writer handles every case
+// alike; the tests cover documents of many cases.
 #include <unistd.h>
 
 #include <array>
@@ -33,7 +36,7 @@ using namespace karvo;
 namespace {
 
 std::filesystem::path workdir;
-constexpr int kMostCases = 2;
+constexpr int kMostCases = 1;
 
 void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
     std::ofstream out(workdir / name, std::ios::binary);
@@ -63,6 +66,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const names[5] = {"3.TMP", "9.TMP", "8.TMP", "2.TMP", "1.TMP"};
+    // The writer's state, kept from one execution to the next (it starts
+    // each run from a cleared state): allocating and clearing its 0.8 MB
+    // anew was a fifth of an execution under the address sanitizer.
+    static ResultsWriterWork work;
     const ExchangeParts parts = splitExchangeInput(data, size);
     if (!parts.valid) return 0;
     ExchangeParts cut = parts;
@@ -71,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 5; ++i) writeFile(names[i], cut.start[i], cut.length[i]);
     removeResultsData(workdir);
     try {
-        writeResultsData(workdir, ResultsRunInfo{"fuzz.dat", 58});
+        writeResultsData(workdir, ResultsRunInfo{"fuzz.dat", 58}, ResultsExtras{}, work);
     } catch (const InputError&) {
         // Refused files must leave no results.json behind.
         if (std::filesystem::exists(workdir / kResultsJsonName)) std::abort();

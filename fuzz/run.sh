@@ -77,7 +77,7 @@ for f in examples/*.dat; do
   pack "$work/seed-exchange/$(basename "$f" .dat)" "$run"
 done
 for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/seed-exchange/"; done
-# fuzz_analysis reads one load case of a run, fuzz_json and fuzz_exchange
+# fuzz_analysis and fuzz_json read one load case of a run, fuzz_exchange
 # two: their starting inputs hold just those, with nothing left unread.
 for n in 1 2; do
   mkdir -p "$work/exchange-first-$n"
@@ -91,8 +91,8 @@ seeds_for() {
   case "$1" in
     fuzz_datafile|fuzz_archgeo) echo "$work/seed-data" ;;
     fuzz_cmdline) echo "$work/seed-cmdline" ;;
-    fuzz_analysis) echo "$work/exchange-first-1" ;;
-    fuzz_json|fuzz_exchange) echo "$work/exchange-first-2" ;;
+    fuzz_analysis|fuzz_json) echo "$work/exchange-first-1" ;;
+    fuzz_exchange) echo "$work/exchange-first-2" ;;
     *) echo "$work/seed-exchange" ;;
   esac
 }
@@ -102,6 +102,13 @@ dict_for() {
     fuzz_cmdline) [ -f fuzz/cmdline.dict ] && echo "-dict=$PWD/fuzz/cmdline.dict" ;;
   esac
 }
+
+# The allocation stacks the address sanitizer records on every malloc were
+# about a quarter of an execution of the results target (a document of some
+# 100 KB is built and parsed twice).  A report still names the faulting
+# access and its stack; replaying the saved input (build-fuzz/fuzz_NAME
+# fuzz/crashes/FILE) shows where the block was allocated.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 
 status=0
 summary=()

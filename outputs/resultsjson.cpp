@@ -652,10 +652,25 @@ std::string_view membersOf(const std::string& object) {
 
 }  // namespace
 
+ResultsWriterWork::ResultsWriterWork() : run(std::make_unique<ResRun>()), detail(std::make_unique<CaseDetail>()) {}
+ResultsWriterWork::~ResultsWriterWork() = default;
+
 void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const ResultsExtras& extras) {
+    ResultsWriterWork work;
+    writeResultsData(workdir, info, extras, work);
+}
+
+void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const ResultsExtras& extras,
+                      ResultsWriterWork& work) {
     removeResultsData(workdir);
-    auto run = std::make_unique<ResRun>();
-    auto detail = std::make_unique<CaseDetail>();
+    // Made again in place, as new (value-initialised): nothing of an earlier
+    // run is left to read, and no copy of the state passes through the stack.
+    std::destroy_at(work.run.get());
+    std::construct_at(work.run.get());
+    std::destroy_at(work.detail.get());
+    std::construct_at(work.detail.get());
+    ResRun* const run = work.run.get();
+    CaseDetail* const detail = work.detail.get();
     const fs::path jsonPath = workdir / kResultsJsonName;
     const fs::path temporary = jsonPath.string() + ".part";
     std::ofstream json;
@@ -728,10 +743,23 @@ void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const
 
 namespace {
 
-bool reasonsConsistent(const Json& value, const std::string& where, std::string& why) {
+// `where` is the path of `value` ("$.cases[0].FM"): extended in place on the
+// way down and cut back on the way up, so that checking a large document
+// does not build a new string for every member.  The document is read into
+// the library's sorted objects: the check does not depend on the order of
+// members, and the ordered ones copy their members as they grow.
+using CheckedJson = nlohmann::json;
+
+bool reasonsConsistent(const CheckedJson& value, std::string& where, std::string& why) {
+    const std::size_t length = where.size();
     if (value.is_array()) {
-        for (std::size_t i = 0; i < value.size(); ++i)
-            if (!reasonsConsistent(value[i], where + "[" + std::to_string(i) + "]", why)) return false;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            where += '[';
+            where += std::to_string(i);
+            where += ']';
+            if (!reasonsConsistent(value[i], where, why)) return false;
+            where.resize(length);
+        }
         return true;
     }
     if (!value.is_object()) return true;
@@ -750,7 +778,11 @@ bool reasonsConsistent(const Json& value, const std::string& where, std::string&
         }
     }
     for (auto it = value.begin(); it != value.end(); ++it) {
-        if (it.key() != "missing" && !reasonsConsistent(it.value(), where + "." + it.key(), why)) return false;
+        if (it.key() == "missing") continue;
+        where += '.';
+        where += it.key();
+        if (!reasonsConsistent(it.value(), where, why)) return false;
+        where.resize(length);
     }
     return true;
 }
@@ -758,12 +790,13 @@ bool reasonsConsistent(const Json& value, const std::string& where, std::string&
 }  // namespace
 
 bool checkResultsJsonText(std::string_view text, std::string& why) {
-    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    const CheckedJson document = CheckedJson::parse(text.begin(), text.end(), nullptr, false);
     if (document.is_discarded()) {
         why = "not a JSON document";
         return false;
     }
-    return reasonsConsistent(document, "$", why);
+    std::string where = "$";
+    return reasonsConsistent(document, where, why);
 }
 
 }  // namespace karvo

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,6 +95,24 @@ std::string linesCsvName(int caseNumber);
 // the final names when it fails.
 void writeResultsData(const std::filesystem::path& workdir, const ResultsRunInfo& info,
                       const ResultsExtras& extras = {});
+
+struct ResRun;
+struct CaseDetail;
+
+// The writer's working state: the run as its exchange files are read and the
+// detailed lines of one case, about 0.8 MB that writeResultsData allocates and
+// clears on every call.  A caller that writes one run after another (the fuzz
+// target of the writer) keeps one and passes it: each call still starts from
+// a state as cleared as a new one, without allocating it again.
+struct ResultsWriterWork {
+    ResultsWriterWork();
+    ~ResultsWriterWork();
+    std::unique_ptr<ResRun> run;
+    std::unique_ptr<CaseDetail> detail;
+};
+
+void writeResultsData(const std::filesystem::path& workdir, const ResultsRunInfo& info,
+                      const ResultsExtras& extras, ResultsWriterWork& work);
 
 // Checks a text written as results.json: a JSON document (so every number
 // in it is finite) in which every reason of a "missing" member explains a

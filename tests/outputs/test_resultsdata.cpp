@@ -137,6 +137,39 @@ TEST(DataFiles, AnExchangeFileCutShortWritesNothing) {
     EXPECT_EQ(dataFilesIn(workdir).size(), 5u);
 }
 
+// One writer state kept over runs of different arches, one of them refused
+// half-way (its 1.TMP cut short): every run writes the files a fresh writer
+// writes, byte for byte.
+TEST(DataFiles, AWriterStateKeptOverRunsWritesWhatAFreshOneDoes) {
+    ScratchDir dir("karvo-datafiles");
+    for (const char* name : {"semicircle", "dissymmetric", "cut"}) {
+        ASSERT_EQ(runExample(std::string(name) == "cut" ? "elliptical" : name, dir.path() / name), 0) << name;
+    }
+    fs::resize_file(dir.path() / "cut/1.TMP", fs::file_size(dir.path() / "cut/1.TMP") - 100);
+    auto filesOf = [&](const std::string& name) {
+        std::string all;
+        for (const fs::path& file : dataFilesIn(dir.path() / name)) {
+            all += file.filename().string() + "\n" + dir.read(name + "/" + file.filename().string());
+        }
+        return all;
+    };
+    ResultsWriterWork work;
+    for (const char* name : {"semicircle", "dissymmetric", "cut", "semicircle", "dissymmetric"}) {
+        SCOPED_TRACE(name);
+        const fs::path workdir = dir.path() / name;
+        if (std::string(name) == "cut") {
+            EXPECT_THROW(writeResultsData(workdir, ResultsRunInfo{"elliptical.dat", 58}, ResultsExtras{}, work),
+                         InputError);
+            continue;
+        }
+        writeResultsData(workdir, ResultsRunInfo{std::string(name) + ".dat", 58});
+        const std::string fresh = filesOf(name);
+        ASSERT_FALSE(fresh.empty());
+        writeResultsData(workdir, ResultsRunInfo{std::string(name) + ".dat", 58}, ResultsExtras{}, work);
+        EXPECT_EQ(filesOf(name), fresh);
+    }
+}
+
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
