@@ -36,7 +36,7 @@ inline constexpr int kLimitThreads = 3;
 // Threads that compute the exact figures (and then the limits).
 inline constexpr int kExactThreads = 5;
 // Most threads of a run with exact figures, and of one without.
-inline constexpr int kCapacityThreads = 8;
+inline constexpr int kCapacityThreads = 7;
 inline constexpr int kSweepThreads = 12;
 
 struct CapacityTasks {

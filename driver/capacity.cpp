@@ -39,7 +39,7 @@ const char* const kCapacityHelp =
     "  lambdaCx lambdaCexact: the factor at which FMexact falls to 1\n"
     "  gfs      the geometric factor of safety: how many times the joints could\n"
     "           be thinned about their middle and still hold a line of thrust\n"
-    "The cases are computed side by side on up to 8 threads (KARVO_JOBS sets\n"
+    "The cases are computed side by side on up to 7 threads (KARVO_JOBS sets\n"
     "fewer; each thread keeps up to 1 MB of the solver's memory).  The table is printed and written to capacity.csv in the\n"
     "working directory (default: a folder next to the data file, named after it:\n"
     "bridge.dat -> bridge/), with every figure to 17 significant digits (and the\n"
