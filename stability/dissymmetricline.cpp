@@ -10,6 +10,24 @@
 
 namespace karvo {
 
+namespace {
+
+// The values a walk from the left springing to the right one leaves of its
+// last joint: the right springing's, or the crown's when the right
+// half-arch has no joint beyond it.
+void keepLastJoint(const GeometryFile& g, const VoussoirLoads& rightLoads, int rightJointCount, const JointForces& crown,
+                   double H, double V, double Zc, LastJointValues& last) {
+    const JointForces f =
+        rightJointCount > 1 ? jointForces(g, rightLoads, kRight, rightJointCount - 1, H, V, Zc) : crown;
+    last.N = f.N;
+    last.T = f.T;
+    last.M = f.M;
+    last.rho = f.rho;
+    last.thickness = f.t;
+}
+
+}  // namespace
+
 double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJointCount, double rho0,
                                 double H, double V) {
     const GeometryFile& g = run.model.geometry;
@@ -113,21 +131,7 @@ double evaluateDissymmetricLine(CaseAnalysis run, int rightJointCount, int leftJ
     for (; entry < rightJointCount; ++entry) {
         rateJoint(jointForces(g, run.loadCase.loads[kRight], kRight, entry, H, V, Zc), kRight, entry);
     }
-    // The values of the last joint of the walk.
-    if (rightJointCount > 1) {
-        const JointForces f = jointForces(g, run.loadCase.loads[kRight], kRight, rightJointCount - 1, H, V, Zc);
-        last.N = f.N;
-        last.T = f.T;
-        last.M = f.M;
-        last.rho = f.rho;
-        last.thickness = f.t;
-    } else {
-        last.N = crownForces.N;
-        last.T = crownForces.T;
-        last.M = crownForces.M;
-        last.rho = crownForces.rho;
-        last.thickness = crownForces.t;
-    }
+    keepLastJoint(g, run.loadCase.loads[kRight], rightJointCount, crownForces, H, V, Zc, last);
 
     if (lineRate >= 1e10) lineRate = 1e10;
     run.work.results.lastLineRate = lineRate;
@@ -255,22 +259,13 @@ double evaluatePreparedDissymmetricLine(CaseAnalysis run, double rho0, double H,
                                 : jointCompressionRate(H, crownM, crown.t0, g.masonryStrength[kRight][0]);
         if (rate > lineRate) lineRate = rate;
     }
-    // The values of the last joint of the walk.
-    if (L.rightJointCount > 1) {
-        const JointForces f =
-            jointForces(g, run.loadCase.loads[kRight], kRight, L.rightJointCount - 1, H, V, Zc);
-        last.N = f.N;
-        last.T = f.T;
-        last.M = f.M;
-        last.rho = f.rho;
-        last.thickness = f.t;
-    } else {
-        last.N = H;
-        last.T = V;
-        last.M = crownM;
-        last.rho = rho0;
-        last.thickness = crown.t0;
-    }
+    JointForces crownForces;
+    crownForces.N = H;
+    crownForces.T = V;
+    crownForces.M = crownM;
+    crownForces.t = crown.t0;
+    crownForces.rho = rho0;
+    keepLastJoint(g, run.loadCase.loads[kRight], L.rightJointCount, crownForces, H, V, Zc, last);
     if (lineRate >= 1e10) lineRate = 1e10;
     run.work.results.lastLineRate = lineRate;
     return lineRate;
