@@ -62,16 +62,22 @@ FmSample analyseWithLiveFactor(const ArchProblem& problem, const ArchModel& mode
 }
 
 void capacityLimits(const ArchProblem& problem, const LoadCase& loadCase, int caseNumber, CapacityWork& work,
-                    CapacityLimits& limits) {
+                    CapacityLimits& limits, SplitLoads* splitLoads) {
     limits = CapacityLimits{};
     // Permanent and live loads apart (the combination is linear in the
     // coefficients): the case without its live loads, and its live loads alone.
     if (!combineWeighted(problem, loadCase, 1.0, 0.0, caseNumber, work, limits.stop)) return;
-    work.split.permanent = work.block.loads;
+    std::unique_ptr<SplitLoads> own;
+    SplitLoads* split = splitLoads;
+    if (split == nullptr) {
+        own = std::make_unique<SplitLoads>();
+        split = own.get();
+    }
+    split->permanent = work.block.loads;
     if (!combineWeighted(problem, loadCase, 0.0, 1.0, caseNumber, work, limits.stop)) return;
-    work.split.live = work.block.loads;
-    limits.collapse = collapseFactor(problem.geometry, work.split);
-    limits.safety = geometricSafety(problem.geometry, work.split);
+    split->live = work.block.loads;
+    limits.collapse = collapseFactor(problem.geometry, *split);
+    limits.safety = geometricSafety(problem.geometry, *split);
 }
 
 CaseCapacity capacityWithLimits(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
@@ -105,9 +111,9 @@ CaseCapacity capacityWithLimits(const ArchProblem& problem, const ArchModel& mod
 }
 
 CaseCapacity capacityOfLoadCase(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
-                                int caseNumber, CapacityWork& work) {
+                                int caseNumber, CapacityWork& work, SplitLoads* split) {
     auto limits = std::make_unique<CapacityLimits>();
-    capacityLimits(problem, loadCase, caseNumber, work, *limits);
+    capacityLimits(problem, loadCase, caseNumber, work, *limits, split);
     return capacityWithLimits(problem, model, loadCase, caseNumber, *limits, work);
 }
 

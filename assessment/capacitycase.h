@@ -25,12 +25,11 @@
 
 namespace karvo {
 
-// Everything one capacity computation writes; about 300 KB: allocate it once
+// Everything one capacity computation writes; about 160 KB: allocate it once
 // per thread and reuse it.
 struct CapacityWork {
     CaseWork analysis;
     LoadCaseBlock block;     // the case, or a factored case, combined
-    SplitLoads split;        // permanent and live loads of the case
     LoadCase factored;       // the case with its live coefficients factored
 };
 
@@ -66,7 +65,7 @@ FmSample analyseWithLiveFactor(const ArchProblem& problem, const ArchModel& mode
                                double lam, int caseNumber, CapacityWork& work);
 
 // The part of the capacity that rests on the linear programme of the static
-// theorem: the permanent and live loads apart (left in work.split), lambdaT
+// theorem: the permanent and live loads apart, lambdaT
 // with its mechanism, and gfs.  It needs no analysis, and the rest of the
 // capacity needs nothing of it but lambdaT: the two parts can run apart, the
 // programmes on a few threads and the analyses on all (the solver's work
@@ -76,8 +75,9 @@ struct CapacityLimits {
     CollapseFactor collapse;
     GeometricSafety safety;
 };
+// The permanent and live loads are left in `split` when it is given.
 void capacityLimits(const ArchProblem& problem, const LoadCase& loadCase, int caseNumber, CapacityWork& work,
-                    CapacityLimits& limits);
+                    CapacityLimits& limits, SplitLoads* split = nullptr);
 // The capacity of `loadCase` from its limits: FM of the case as given, then
 // (when neither its analysis nor the limits stopped) lambdaT, gfs and lambdaC.
 CaseCapacity capacityWithLimits(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
@@ -86,7 +86,7 @@ CaseCapacity capacityWithLimits(const ArchProblem& problem, const ArchModel& mod
 // The capacity of `loadCase` (a case of `problem` or one made from it, as a
 // moving load makes one per position); `caseNumber` names it in messages.
 CaseCapacity capacityOfLoadCase(const ArchProblem& problem, const ArchModel& model, const LoadCase& loadCase,
-                                int caseNumber, CapacityWork& work);
+                                int caseNumber, CapacityWork& work, SplitLoads* split = nullptr);
 // The capacity of case `caseIndex` (from 0) of the problem.
 CaseCapacity capacityOfCase(const ArchProblem& problem, const ArchModel& model, int caseIndex, CapacityWork& work);
 

@@ -52,9 +52,10 @@ struct LimitsBoard {
 
 void runCapacityTasks(int count, int jobs, const CapacityTasks& tasks) {
     if (count <= 0) return;
-    const int threads = std::max(1, std::min(jobs, count));
-    const int exactThreads = tasks.exact ? (threads + 1) / 2 : 0;
-    const int limitThreads = std::max(std::min(threads, kLimitThreads), exactThreads);
+    const int most = tasks.exact ? kCapacityThreads : kSweepThreads;
+    const int threads = std::max(1, std::min({jobs, count, most}));
+    const int exactThreads = tasks.exact ? std::min(threads, kExactThreads) : 0;
+    const int limitThreads = tasks.exact ? exactThreads : std::min(threads, kLimitThreads);
     LimitsBoard board(count);
     std::atomic<int> nextLimits{0}, nextExact{0}, nextAnalyses{0};
 

@@ -7,19 +7,22 @@
 // - its analyses (FM, lambdaC: the chain's analysis again and again), which
 //   need its limits too.
 //
-// The solver allocates hundreds of KB of work arrays for every solve, and the
-// allocator keeps what a thread has used for that thread: run on every
-// thread, the programmes would make every thread hold its share.  So the
-// exact figures run on the first half of the threads and the limits on those
-// same threads (their larger programmes leave room for the limits' ones), or
-// on a few threads (kLimitThreads) when there are no exact figures; each such
-// thread goes on with the other kinds of work when its own kind is all
-// handed out, and the analyses run on every thread.  The limits are thus
-// computed well ahead even where the analyses are quick (symmetric cases).
-// A task that needs the limits of a case not yet computed waits for them
-// (the limits are a small part of the work and are handed out in case
-// order: they run ahead).  Which thread computes what does not change any
-// result.
+// Memory sets the number of threads.  Each thread keeps what it has used:
+// its stack and its allocator's arena.  A thread that ran analyses holds
+// about 0.45 MB (the analysis work, the deepest frames of the dissymmetric
+// bounds); one that ran the exact figures about 1.1 MB (the solver's model
+// and factors of a programme grown by cutting planes).  The exact figures
+// are also most of the work, so they set the time: they run on
+// kExactThreads threads, which take the limits too (their larger
+// programmes leave room for the limits' ones), and the analyses run on at
+// most kCapacityThreads threads in all (kSweepThreads when there are no
+// exact figures, as for the positions of a moving load, whose limits run on
+// kLimitThreads).  A thread goes on with the other kinds of work when its
+// own kind is all handed out.  The limits are thus computed well ahead
+// even where the analyses are quick (symmetric cases).  A task that needs
+// the limits of a case not yet computed waits for them (the limits are a
+// small part of the work and are handed out in case order: they run ahead).
+// Which thread computes what does not change any result.
 #pragma once
 
 #include <functional>
@@ -28,8 +31,13 @@
 
 namespace karvo {
 
-// Threads that compute the limits (at most the threads of the run).
+// Threads that compute the limits when there are no exact figures.
 inline constexpr int kLimitThreads = 3;
+// Threads that compute the exact figures (and then the limits).
+inline constexpr int kExactThreads = 5;
+// Most threads of a run with exact figures, and of one without.
+inline constexpr int kCapacityThreads = 7;
+inline constexpr int kSweepThreads = 12;
 
 struct CapacityTasks {
     // The limits of case i (every case; called once per case).
@@ -40,8 +48,8 @@ struct CapacityTasks {
     std::function<void(int i, CapacityWork& work, const CapacityLimits& limits)> exact;
 };
 
-// Runs the tasks of `count` cases on `jobs` threads (1: one after the other
-// on the calling thread).  Each call gets a fresh CapacityWork.  An exception
+// Runs the tasks of `count` cases on at most `jobs` threads (1: one after
+// the other on the calling thread), and no more than the limits above.  Each call gets a fresh CapacityWork.  An exception
 // of a task stops the run and is thrown again here.
 void runCapacityTasks(int count, int jobs, const CapacityTasks& tasks);
 

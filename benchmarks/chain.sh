@@ -17,13 +17,15 @@ cd "$work"
 threads=$(nproc)
 
 # run LABEL ENV PROGRAM ARGS...: prints "LABEL: wall W s, peak memory M KB",
-# leaves the wall time in $wall.
+# leaves the wall time in $wall and the largest peak memory so far in $largest.
+largest=0
 run() {
   local label=$1 env=$2; shift 2
   env $env /usr/bin/time -f "%e %M" "$@" >/dev/null 2>time.txt || {
     cat time.txt; echo "$label did not end normally"; exit 1; }
   read -r wall memory < <(tail -1 time.txt)
   echo "$label: wall $wall s, peak memory $memory KB"
+  if [ "$memory" -gt "$largest" ]; then largest=$memory; fi
 }
 
 run archgeo "" "$build/archgeo" chain.dat; geo=$wall
@@ -65,10 +67,7 @@ ls -l 0.TMP 1.TMP 2.TMP 8.TMP | awk '{print $9": "$5" bytes"}'
 # The same data file through karvo: the chain again, then the pictures and
 # the data files (results.json, lines-NN.csv) read back from the exchange
 # files; the difference with the three programs above is their cost.
-/usr/bin/time -f "karvo (chain, pictures, data files): wall %e s, peak memory %M KB" \
-  "$build/karvo" chain.dat --workdir karvo-run >/dev/null 2>time.txt || {
-  cat time.txt; echo "karvo did not end normally"; exit 1; }
-tail -1 time.txt
+run "karvo (chain, pictures, data files)" "" "$build/karvo" chain.dat --workdir karvo-run
 ls -l karvo-run/results.json | awk '{print $9": "$5" bytes"}'
 cat karvo-run/lines-*.csv | wc -c | awk '{print "lines-NN.csv, all cases: "$1" bytes"}'
 
@@ -80,3 +79,4 @@ echo "load average before the assessment: $(cut -d' ' -f1-3 /proc/loadavg) on $t
 run "karvo capacity (60 + 60 voussoirs, 99 cases)" "" "$build/karvo" capacity small.dat --workdir capacity
 run "karvo sweep (60 + 60 voussoirs, about 100 positions)" "" "$build/karvo" sweep small.dat --vehicle 100@0,100@1.3 --step 0.112 --workdir sweep
 echo "targets: capacity and sweep each under 1 s wall, peak memory at most 16 MB"
+echo "largest peak memory of a program above: $largest KB (at most 16000 KB)"

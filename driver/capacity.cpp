@@ -39,8 +39,8 @@ const char* const kCapacityHelp =
     "  lambdaCx lambdaCexact: the factor at which FMexact falls to 1\n"
     "  gfs      the geometric factor of safety: how many times the joints could\n"
     "           be thinned about their middle and still hold a line of thrust\n"
-    "The cases are computed side by side on all cores (KARVO_JOBS sets the number\n"
-    "of threads).  The table is printed and written to capacity.csv in the\n"
+    "The cases are computed side by side on up to 7 threads (KARVO_JOBS sets\n"
+    "fewer; each thread keeps up to 1 MB of the solver's memory).  The table is printed and written to capacity.csv in the\n"
     "working directory (default: a folder next to the data file, named after it:\n"
     "bridge.dat -> bridge/), with every figure to 17 significant digits (and the\n"
     "exact optimal line: crown height, eccentricity, H, V); a\n"
@@ -82,34 +82,51 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 }  // namespace
 
 std::vector<CaseCapacity> capacityOfEveryCase(const ArchProblem& problem, int jobs) {
-    const int count = static_cast<int>(problem.loadCases.size());
+    std::vector<LoadCase> copies = problem.loadCases;
+    return capacityOfPackedCases(problem, packLoadCases(copies), jobs);
+}
+
+std::vector<CaseCapacity> capacityOfPackedCases(const ArchProblem& problem, const std::vector<PackedLoadCase>& packed,
+                                                int jobs) {
+    const int count = static_cast<int>(packed.size());
     std::vector<CaseCapacity> cases(static_cast<std::size_t>(count));
     auto model = std::make_unique<ArchModel>();
     buildArchModel(problem.geometry, *model);
-    auto loadCaseOf = [&](int i) -> const LoadCase& { return problem.loadCases[static_cast<std::size_t>(i)]; };
+    // Each task unpacks its case for the time it works on it.
+    auto unpacked = [&](int i) {
+        auto loadCase = std::make_unique<LoadCase>();
+        unpackLoadCase(packed[static_cast<std::size_t>(i)], *loadCase);
+        return loadCase;
+    };
     // The exact figures need of a case its number, lambdaT and whether its
     // combination stopped: they are computed from the limits apart, and kept
     // only for a case whose analysis did not stop either.
-    std::vector<CaseCapacity> exact(static_cast<std::size_t>(count));
+    struct ExactOfCase {
+        std::optional<double> FMexact;
+        std::optional<ThrustLine> exactLine;
+        std::optional<double> lambdaCexact;
+    };
+    std::vector<ExactOfCase> exact(static_cast<std::size_t>(count));
     CapacityTasks tasks;
     tasks.limits = [&](int i, CapacityWork& work, CapacityLimits& limits) {
-        capacityLimits(problem, loadCaseOf(i), i + 1, work, limits);
+        capacityLimits(problem, *unpacked(i), i + 1, work, limits);
     };
     tasks.analyses = [&](int i, CapacityWork& work, const CapacityLimits& limits) {
-        cases[static_cast<std::size_t>(i)] = capacityWithLimits(problem, *model, loadCaseOf(i), i + 1, limits, work);
+        cases[static_cast<std::size_t>(i)] = capacityWithLimits(problem, *model, *unpacked(i), i + 1, limits, work);
     };
     tasks.exact = [&](int i, CapacityWork& work, const CapacityLimits& limits) {
-        CaseCapacity& x = exact[static_cast<std::size_t>(i)];
-        x.caseNumber = i + 1;
-        x.error = limits.stop.error;
-        x.collapse = limits.collapse;
-        addExactCapacity(problem, loadCaseOf(i), work, x);
+        auto x = std::make_unique<CaseCapacity>();
+        x->caseNumber = i + 1;
+        x->error = limits.stop.error;
+        x->collapse = limits.collapse;
+        addExactCapacity(problem, *unpacked(i), work, *x);
+        exact[static_cast<std::size_t>(i)] = {x->FMexact, x->exactLine, x->lambdaCexact};
     };
     runCapacityTasks(count, jobs, tasks);
     for (int i = 0; i < count; ++i) {
         CaseCapacity& c = cases[static_cast<std::size_t>(i)];
         if (c.error != 0) continue;
-        const CaseCapacity& x = exact[static_cast<std::size_t>(i)];
+        const ExactOfCase& x = exact[static_cast<std::size_t>(i)];
         c.FMexact = x.FMexact;
         c.exactLine = x.exactLine;
         c.lambdaCexact = x.lambdaCexact;
@@ -192,7 +209,8 @@ int runCapacityCommand(const std::vector<std::string>& args, std::ostream& out, 
         const int jobs = jobsFromEnvironment();
         auto problem = std::make_unique<ArchProblem>();
         readArchProblem(data.string(), *problem);
-        cases = capacityOfEveryCase(*problem, jobs);
+        const std::vector<PackedLoadCase> packed = packLoadCases(problem->loadCases);
+        cases = capacityOfPackedCases(*problem, packed, jobs);
     } catch (const InputError& e) {
         err << "karvo capacity: " << e.message << "\n";
         return kInputErrorCode;

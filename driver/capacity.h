@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "assessment/capacitycase.h"
+#include "assessment/packedcases.h"
 
 namespace karvo {
 
 // The capacities of every case of the problem, in case order, computed on
 // `jobs` threads (the results do not depend on it).
 std::vector<CaseCapacity> capacityOfEveryCase(const ArchProblem& problem, int jobs);
+// The same for the cases `packed` (the problem's own cases may have been let
+// go): the cases are held packed while they wait for their tasks.
+std::vector<CaseCapacity> capacityOfPackedCases(const ArchProblem& problem, const std::vector<PackedLoadCase>& packed,
+                                                int jobs);
 
 // The table of the console: one row per case with its verdict beneath.
 void printCapacityTable(std::ostream& out, const std::vector<CaseCapacity>& cases);

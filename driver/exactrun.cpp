@@ -1,6 +1,7 @@
 // FMexact of the cases of a completed run.
 #include "driver/exactrun.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "frame/binarystream.h"
@@ -19,21 +20,42 @@ std::vector<CaseExact> exactOfCompletedRun(const fs::path& workdir, int jobs) {
     readRunHeader(header, true, (workdir / kRunHeaderFileName).string());
     auto geometry = std::make_unique<GeometryFile>();
     readGeometryFile(*geometry, (workdir / kGeometryFileName).string());
-    std::vector<std::unique_ptr<LoadCaseBlock>> blocks;
-    BinaryReader loads;
-    openBinaryFile(loads, (workdir / kLoadCaseFileName).string());
-    for (int c = 0; c < header.loadCaseCount; ++c) {
-        blocks.push_back(std::make_unique<LoadCaseBlock>());
-        readLoadCaseBlock(loads, *blocks.back());
+    // The file is read through once, for its damage to show here, and only
+    // the place of each block is kept: a task reads its own case again from
+    // that place into its thread's block.
+    const std::string loadsName = (workdir / kLoadCaseFileName).string();
+    std::vector<long> offsets;
+    {
+        auto block = std::make_unique<LoadCaseBlock>();
+        BinaryReader loads;
+        openBinaryFile(loads, loadsName);
+        for (int c = 0; c < header.loadCaseCount; ++c) {
+            offsets.push_back(binaryFilePosition(loads));
+            readLoadCaseBlock(loads, *block);
+        }
+        closeBinaryFile(loads);
     }
-    closeBinaryFile(loads);
 
-    std::vector<CaseExact> cases(blocks.size());
-    runIndexedTasks(static_cast<int>(blocks.size()), jobs, [&](int i) {
-        const LoadCaseBlock& block = *blocks[static_cast<std::size_t>(i)];
+    struct WorkerState {
+        BinaryReader loads;
+        LoadCaseBlock block;
+        ~WorkerState() { closeBinaryFile(loads); }
+    };
+    const int count = static_cast<int>(offsets.size());
+    const int threads = std::max(1, std::min({jobs, count, kRunExactThreads}));
+    std::vector<std::unique_ptr<WorkerState>> workers(static_cast<std::size_t>(threads));
+    std::vector<CaseExact> cases(offsets.size());
+    runIndexedTasksOnWorkers(count, threads, [&](int i, int worker) {
+        std::unique_ptr<WorkerState>& state = workers[static_cast<std::size_t>(worker)];
+        if (!state) {
+            state = std::make_unique<WorkerState>();
+            openBinaryFile(state->loads, loadsName);
+        }
+        seekBinaryFile(state->loads, offsets[static_cast<std::size_t>(i)]);
+        readLoadCaseBlock(state->loads, state->block);
         CaseExact& out = cases[static_cast<std::size_t>(i)];
         try {
-            out.exact = exactRuptureCoefficient(*geometry, block, useSymmetricAnalysis(*geometry, block));
+            out.exact = exactRuptureCoefficient(*geometry, state->block, useSymmetricAnalysis(*geometry, state->block));
         } catch (const ErrorStop& stop) {
             out.error = stop.number;
         }

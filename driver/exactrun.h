@@ -18,6 +18,10 @@ struct CaseExact {
     ExactFM exact;
 };
 
+// The solver's work arrays stay with each thread that has solved (about 1 MB
+// a thread on large arches), so the cases go on a few threads only.
+inline constexpr int kRunExactThreads = 4;
+
 // Index = case number - 1.  An unreadable exchange file is an InputError
 // naming it.  The results do not depend on `jobs`.
 std::vector<CaseExact> exactOfCompletedRun(const std::filesystem::path& workdir, int jobs);

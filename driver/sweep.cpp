@@ -58,7 +58,7 @@ const char* const kSweepHelp =
     "(the arch at the position of the smallest lambdaT with its collapse line),\n"
     "critical.dat with the whole chain's results for that position (listing,\n"
     "recap, pictures), and a section of index.html.  Positions run side by side\n"
-    "on all cores (KARVO_JOBS sets the number of threads).\n"
+    "on up to 12 threads (KARVO_JOBS sets fewer).\n"
     "Exit code: 0 when the sweep is written (a position that stops with an\n"
     "error number is recorded in its row), 1 when the data file stops with an\n"
     "error number, 2 on bad input.\n";
@@ -368,9 +368,10 @@ int runSweepCommand(const std::vector<std::string>& args, const std::string& sel
         buildArchModel(problem->geometry, *model);
         auto loadCase = std::make_unique<LoadCase>();
         sweepLoadCase(*problem, command.settings, *sweep, critical, *loadCase);
-        capacityOfLoadCase(*problem, *model, *loadCase, critical + 1, *work);
+        auto split = std::make_unique<SplitLoads>();
+        capacityOfLoadCase(*problem, *model, *loadCase, critical + 1, *work, split.get());
         std::ofstream picture(workdir / "sweep-critical.svg", std::ios::binary);
-        picture << collapsePictureSvg(problem->geometry, sweep->points[static_cast<std::size_t>(critical)], work->split,
+        picture << collapsePictureSvg(problem->geometry, sweep->points[static_cast<std::size_t>(critical)], *split,
                                       sweep->road);
         section += "<p><img src=\"sweep-critical.svg\" alt=\"the arch at the critical position\" style=\"max-width:100%\"></p>\n"
                    "<p>The listing of the critical position: <a href=\"listing.txt\">listing.txt</a>; its data: "

@@ -24,12 +24,13 @@ struct WorkPoolThreads {
     std::condition_variable wake;      // the threads wait for a round or the end
     std::condition_variable finished;  // the caller waits for a task, or for the threads to leave
     int jobs = 0;
-    // The caller starts the first thread; it starts the others before its
-    // first task, so that the caller goes on at once (starting a thread
-    // takes tens of microseconds).  `others` is written by the first thread
-    // only, and read once it has been joined.
-    std::thread first;
-    std::vector<std::thread> others;
+    // The caller starts thread 0 only; thread t starts threads 2t + 1 and
+    // 2t + 2 before anything else, so that the caller goes on at once and
+    // all are up after a few steps of a tree (starting a thread takes tens
+    // of microseconds).  threads[t] is written by its parent only, and read
+    // once the parent has been joined.
+    std::vector<std::thread> threads;
+    std::function<void(int)> prepare;
     bool quit = false;
 
     std::uint64_t round = 0;  // number of the current (or last) round
@@ -44,13 +45,31 @@ struct WorkPoolThreads {
     std::vector<char> done;
     std::vector<std::exception_ptr> failure;
 
-    void work(int worker) {
+    void start(int worker) {
+        for (const int child : {2 * worker + 1, 2 * worker + 2}) {
+            if (child < jobs) threads[static_cast<std::size_t>(child)] = std::thread([this, child] { start(child); });
+        }
+        std::exception_ptr unprepared;
+        if (prepare) {
+            try {
+                prepare(worker);
+            } catch (...) {
+                unprepared = std::current_exception();
+            }
+        }
+        work(worker, unprepared);
+    }
+
+    // `unprepared`: what the preparation of the thread threw, thrown again by
+    // each task it takes.
+    void work(int worker, const std::exception_ptr& unprepared) {
         std::uint64_t seen = 0;
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [&] { return quit || (open && round != seen); });
-                if (quit) return;
+                // A round opened before the release is still joined.
+                if (!(open && round != seen)) return;
                 seen = round;
                 ++active;
             }
@@ -64,6 +83,7 @@ struct WorkPoolThreads {
                 if (i > lowestFailed.load(std::memory_order_relaxed)) continue;
                 std::exception_ptr error;
                 try {
+                    if (unprepared) std::rethrow_exception(unprepared);
                     (*task)(i, worker);
                 } catch (...) {
                     error = std::current_exception();
@@ -91,17 +111,15 @@ WorkPool::WorkPool() = default;
 
 WorkPool::~WorkPool() { stopWorkPool(*this); }
 
-void startWorkPool(WorkPool& pool, int jobs) {
+void startWorkPool(WorkPool& pool, int jobs, const std::function<void(int worker)>& prepare) {
     stopWorkPool(pool);
     if (jobs <= 1) return;
     pool.threads = std::make_unique<WorkPoolThreads>();
     WorkPoolThreads& state = *pool.threads;
     state.jobs = jobs;
-    state.others.reserve(static_cast<std::size_t>(jobs - 1));
-    state.first = std::thread([&state, jobs] {
-        for (int t = 1; t < jobs; ++t) state.others.emplace_back([&state, t] { state.work(t); });
-        state.work(0);
-    });
+    state.prepare = prepare;
+    state.threads.resize(static_cast<std::size_t>(jobs));
+    state.threads[0] = std::thread([&state] { state.start(0); });
 }
 
 int workPoolThreads(const WorkPool& pool) { return pool.threads ? pool.threads->jobs : 0; }
@@ -118,15 +136,20 @@ void releaseWorkPool(WorkPool& pool) {
 void stopWorkPool(WorkPool& pool) {
     if (!pool.threads) return;
     releaseWorkPool(pool);
-    pool.threads->first.join();
-    for (auto& t : pool.threads->others) t.join();
+    // In the order of the tree: each thread after the one that started it.
+    for (auto& t : pool.threads->threads) t.join();
     pool.threads.reset();
 }
 
 void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int, int)>& task,
                     const std::function<void(int)>& inOrder, const int* handout) {
     if (count <= 0) return;
-    if (workPoolThreads(pool) == 0 || count == 1) {
+    bool released = false;
+    if (pool.threads) {
+        const std::lock_guard<std::mutex> lock(pool.threads->mutex);
+        released = pool.threads->quit;
+    }
+    if (workPoolThreads(pool) == 0 || count == 1 || released) {
         for (int i = 0; i < count; ++i) {
             task(i, 0);
             if (inOrder) inOrder(i);

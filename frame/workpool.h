@@ -43,7 +43,11 @@ struct WorkPool {
 };
 
 // Starts `jobs` threads waiting for rounds of tasks (none when jobs <= 1).
-void startWorkPool(WorkPool& pool, int jobs);
+// Each thread first runs prepare(worker), when given: the place to make the
+// large work struct of the thread, on that thread, while the caller goes on
+// with its files.  What a preparation throws is thrown by every task of
+// that thread.
+void startWorkPool(WorkPool& pool, int jobs, const std::function<void(int worker)>& prepare = {});
 // Number of threads of the pool (0 when not started or jobs <= 1).
 int workPoolThreads(const WorkPool& pool);
 // One round: task(i, worker) for i = 0 .. count-1 on the pool's threads,
@@ -59,8 +63,10 @@ int workPoolThreads(const WorkPool& pool);
 void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int index, int worker)>& task,
                     const std::function<void(int)>& inOrder = {}, const int* handout = nullptr);
 // Tells the threads to end, without waiting for them: they end while the
-// caller closes its files, and stopWorkPool then has little left to wait
-// for.  No round may be run after it.
+// caller writes and closes its files, and stopWorkPool then has little left
+// to wait for.  Called during a round (from its inOrder), it lets each thread
+// end as soon as no index of the round is left for it.  Later rounds run on
+// the calling thread.
 void releaseWorkPool(WorkPool& pool);
 // Stops and joins the threads (also done by the destructor).
 void stopWorkPool(WorkPool& pool);

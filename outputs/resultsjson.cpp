@@ -483,7 +483,9 @@ const T* extraOf(const std::vector<std::optional<T>>& list, int caseNumber) {
     return &*list[i];
 }
 
-Json caseObject(const ResRun& run, const CaseDetail& detail, const ResultsExtras& extras) {
+// The object of a case; its detailed lines (most of its size) are an empty
+// array in their place when `withLines` is false, to be written one by one.
+Json caseObject(const ResRun& run, const CaseDetail& detail, const ResultsExtras& extras, bool withLines) {
     const ResultsFile& r = run.results;
     const EffortsBlock& e = run.efforts;
     Json c = Json::object();
@@ -534,7 +536,7 @@ Json caseObject(const ResRun& run, const CaseDetail& detail, const ResultsExtras
     }
 
     Json lines = Json::array();
-    for (int i = 0; i < detail.sequence.count; ++i) {
+    for (int i = 0; withLines && i < detail.sequence.count; ++i) {
         lines.push_back(detailedLine(run.geometry, detail.sequence.lines[static_cast<std::size_t>(i)],
                                      detail.tables[static_cast<std::size_t>(i)]));
     }
@@ -630,14 +632,15 @@ std::string dumped(const Json& value) {
 }
 
 // `text` (a dumped value, its first line at the start) as an element at
-// depth `depth`: every line shifted by depth tabs.
-void writeShifted(std::ostream& out, const std::string& text, int depth) {
+// depth `depth`: every line shifted by depth tabs (but the first when
+// `shiftFirst` is false: it goes on from what is already on the line).
+void writeShifted(std::ostream& out, std::string_view text, int depth, bool shiftFirst = true) {
     const std::string shift(static_cast<std::size_t>(depth), kIndentChar);
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
         const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
-        out << shift;
+        if (at > 0 || shiftFirst) out << shift;
         out.write(text.data() + at, static_cast<std::streamsize>(stop - at));
         at = stop;
     }
@@ -648,6 +651,39 @@ void writeShifted(std::ostream& out, const std::string& text, int depth) {
 std::string_view membersOf(const std::string& object) {
     // "{\n" ... "\n}"
     return std::string_view(object).substr(2, object.size() - 4);
+}
+
+// The object of a case at depth `depth`, as writeShifted would write it
+// whole, its detailed lines built and dumped one at a time: a line of a
+// dissymmetric case on 199 + 199 voussoirs is about 100 KB of text, and
+// the whole case built at once held several MB.
+void writeCase(std::ostream& out, const ResRun& run, const CaseDetail& detail, const ResultsExtras& extras,
+               int depth) {
+    const std::string text = dumped(caseObject(run, detail, extras, false));
+    if (detail.sequence.count == 0) {
+        writeShifted(out, text, depth);
+        return;
+    }
+    // The members are one a line, those of the case one tab in: the
+    // placeholder's text is found only there (line ends in strings are
+    // written escaped).
+    static constexpr std::string_view kPlaceholder = "\n\t\"detailedLines\": []";
+    const std::size_t at = text.find(kPlaceholder);
+    if (at == std::string::npos) failInput("results.json: the detailed lines of case " +
+                                           std::to_string(run.caseNumber) + " have no place in its object");
+    const std::size_t open = at + kPlaceholder.size() - 1;  // the ']' of "[]"
+    const std::string_view whole(text);
+    writeShifted(out, whole.substr(0, open), depth);
+    out << "\n";
+    for (int i = 0; i < detail.sequence.count; ++i) {
+        if (i > 0) out << ",\n";
+        writeShifted(out,
+                     dumped(detailedLine(run.geometry, detail.sequence.lines[static_cast<std::size_t>(i)],
+                                         detail.tables[static_cast<std::size_t>(i)])),
+                     depth + 2);
+    }
+    out << "\n" << std::string(static_cast<std::size_t>(depth + 1), kIndentChar);
+    writeShifted(out, whole.substr(open), depth, false);
 }
 
 }  // namespace
@@ -700,7 +736,7 @@ void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const
             computeCaseDetail(*run, *detail);
             writeWhole(workdir / linesCsvName(run->caseNumber), linesCsv(run->caseNumber, *detail));
             json << (first ? "\n" : ",\n");
-            writeShifted(json, dumped(caseObject(*run, *detail, extras)), 2);
+            writeCase(json, *run, *detail, extras, 2);
             if (!json) writeFailed();
             first = false;
             // Strictly smaller: on equal coefficients the earlier case stays.

@@ -68,8 +68,8 @@ void analyseCasesInTurn(StabilityRun& run) {
 }
 
 // What each thread of the pool keeps from task to task, made on that thread
-// at its first task: a reader of 8.TMP of its own, the block it reads into
-// and the work of its analyses.
+// as it starts: a reader of 8.TMP of its own, the block it reads into and
+// the work of its analyses.
 struct WorkerState {
     BinaryReader loadCaseFile;
     LoadCaseBlock block;
@@ -86,18 +86,25 @@ LoadCaseBlock& readBlockOnWorker(std::unique_ptr<WorkerState>& state, int c, int
     return state->block;
 }
 
-// The check of 8.TMP on the threads: every block read and checked (its
-// length, finite numbers), the failure of the lowest case the one reported as
-// when the file is read in turn, then the end of the file; and whether each
-// case takes the symmetric analysis.
-void checkLoadCasesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::unique_ptr<WorkerState>>& workers,
-                             std::vector<char>& symmetric) {
+// 1.TMP created (emptied: a file left by an earlier run can be long, and
+// emptying it takes a while) as the first task, then the check of 8.TMP:
+// every block read and checked (its length, finite numbers), then the end of
+// the file; and whether each case takes the symmetric analysis.  The failure
+// reported is that of the lowest task, the one met when this is done in turn.
+void prepareFilesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::unique_ptr<WorkerState>>& workers,
+                           std::vector<char>& symmetric) {
     const int count = run.header.loadCaseCount;
     symmetric.assign(static_cast<std::size_t>(count), 0);
-    runTasksOnPool(pool, count, [&](int c, int worker) {
+    runTasksOnPool(pool, count + 1, [&](int task, int worker) {
+        if (task == 0) {
+            createBinaryFile(run.resultsFile, kResultsFileName);
+            return;
+        }
+        const int c = task - 1;
         const LoadCaseBlock& block = readBlockOnWorker(workers[static_cast<std::size_t>(worker)], c, count);
         symmetric[static_cast<std::size_t>(c)] = useSymmetricAnalysis(run.model.geometry, block) ? 1 : 0;
     });
+    openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
     expectLoadCaseFileEnd(run.loadCaseFile, count);
 }
 
@@ -149,6 +156,9 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::u
             }
         },
         [&](int c) {
+            // The last round of the run: each thread may end once no case is
+            // left for it, while the records of the last cases are written.
+            if (c == 0) releaseWorkPool(pool);
             const ConsoleBatch batch;
             CaseSlot& slot = slots[static_cast<std::size_t>(c)];
             drawLoadCaseBox(run.frame, c + 1);
@@ -162,27 +172,32 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::u
 
 void runStabilityAnalysis(StabilityRun& run) {
     const int jobs = jobsFromEnvironment();
-    // The threads start first and come up while the files are read.
+    // The threads start first and make their work structs while the files
+    // are read.
+    std::vector<std::unique_ptr<WorkerState>> workers(static_cast<std::size_t>(std::max(1, jobs)));
     WorkPool pool;
-    startWorkPool(pool, jobs);
+    startWorkPool(pool, jobs, [&workers](int worker) {
+        workers[static_cast<std::size_t>(worker)] = std::make_unique<WorkerState>();
+    });
     {
         auto geometry = std::make_unique<GeometryFile>();
         readGeometryFile(*geometry, kGeometryFileName);
         buildArchModel(*geometry, run.model);
     }
     readRunHeader(run.header, false, kRunHeaderFileName);
-    createBinaryFile(run.resultsFile, kResultsFileName);
-    openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
     const bool inTurn = jobs <= 1 || run.header.loadCaseCount <= 1;
-    std::vector<std::unique_ptr<WorkerState>> workers(static_cast<std::size_t>(std::max(1, workPoolThreads(pool))));
     std::vector<char> symmetric;
-    if (inTurn) checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, run.loadCase);
-    else checkLoadCasesOnThreads(run, pool, workers, symmetric);
+    if (inTurn) {
+        createBinaryFile(run.resultsFile, kResultsFileName);
+        openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
+        checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, run.loadCase);
+    } else {
+        prepareFilesOnThreads(run, pool, workers, symmetric);
+    }
     readOptionsFile(run.frame);
     showMessage(run.frame, " CALCULS DE STABILITE", false, false);
     if (inTurn) analyseCasesInTurn(run);
     else analyseCasesOnThreads(run, pool, workers, symmetric);
-    releaseWorkPool(pool);
     consoleWrite("\n\n\n");
     flushBinaryFile(run.resultsFile);
     if (!closeStabilityFiles(run)) failInput("the file 1.TMP could not be written completely (disk full or not writable)");

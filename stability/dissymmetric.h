@@ -54,6 +54,16 @@ struct BoundsHints {
     std::array<InterceptLayout, 3> byIntercept{};
 };
 
+// Thrust bounds at one crown height.
+struct DissymmetricBounds {
+    double hmin = 0.0;
+    double vmin = 0.0;
+    std::int16_t lowerCategory = 0;  // 0 none, 1 intrados pair across the crown, 2, 3, 4
+    double hmax = 1e20;
+    double vmax = 0.0;
+    std::int16_t upperCategory = 4;  // 1 extrados pair across the crown, 2, 3, 4 none
+};
+
 // The joints of both half-arches as the line rate of the FM search reads
 // them: the left joints from the springing up to joint 1, then the right
 // joints from joint 1 down to the springing (the crown joint apart), one
@@ -114,6 +124,17 @@ struct DissymmetricWork {
     double zmax = 0.0;
     DissymmetricLineLanes lineLanes;
     DissymmetricRangeLanes rangeLanes;
+    // The bounds the searches of the case found at each crown height: the
+    // domain and FM searches come back to some heights (the golden sections
+    // of HMIN, HMAX and FM share their first points on one bracket, the ends
+    // of the bisections are survey heights).  Emptied with the load moments.
+    struct BoundsMemo {
+        static constexpr int kCapacity = 160;
+        int count = 0;
+        std::array<double, kCapacity> z;
+        std::array<DissymmetricBounds, kCapacity> bounds;
+    };
+    BoundsMemo boundsMemo;
     // Where the screened thrust bounds start at the next crown height: what
     // they found at the last one.  A hint only, for speed: the bounds do not
     // depend on it.
@@ -126,15 +147,6 @@ enum class DissymmetricBoundsMethod { bySize, screened, everyPair };
 // analysis of a case.
 inline constexpr int kScreenedFromPositions = 41;
 
-// Thrust bounds at one crown height.
-struct DissymmetricBounds {
-    double hmin = 0.0;
-    double vmin = 0.0;
-    std::int16_t lowerCategory = 0;  // 0 none, 1 intrados pair across the crown, 2, 3, 4
-    double hmax = 1e20;
-    double vmax = 0.0;
-    std::int16_t upperCategory = 4;  // 1 extrados pair across the crown, 2, 3, 4 none
-};
 
 // Rows of the characteristic-line table (index = row - 1).
 enum CharacteristicRow : int {
@@ -189,6 +201,9 @@ void prepareDissymmetricLineLanes(const GeometryFile& g, const LoadCaseBlock& lc
 void dissymmetricLoadMoments(CaseAnalysis run);
 // Reads only the arch's joint counts and the case's dissymmetric work.
 DissymmetricBounds dissymmetricBounds(const ArchModel& model, const DissymmetricWork& work, double Z);
+// The same bounds for the searches of the case in run: computed once per
+// crown height of the case (since its load moments), then remembered.
+DissymmetricBounds caseBounds(CaseAnalysis run, double Z);
 // The same bounds from every pair of joints, on the plain data they read: the
 // case's combined sequence and the joint count of the left half-arch (the
 // crown position is index leftJointCount - 1).  The reference any faster

@@ -871,21 +871,20 @@ void merge(const Group& g0, const std::int16_t* o0, const Group& g1, const std::
 // at 0 do not depend on the crown height: the layout of the last height
 // (`layout`, with the order of its lines in hint `slot`) is taken again when
 // its lines still have the same values at 0, bit for bit, and only the
-// slopes are gathered.  Else the lines are sorted by their packed keys and an
-// insertion sort with the values themselves puts right what the packing
-// left (lines within the low bits the keys give up).
+// slopes are gathered.  Else each group is sorted by its packed keys and the
+// two are merged, and that layout is kept for the next height.
 void orderByIntercept(const Group& g0, const Group& g1, BoundsHints& hints, int slot,
                       BoundsHints::InterceptLayout& layout, Ordered& out) {
     const int n0 = g0.count, n = g0.count + g1.count;
-    std::array<double, kMaxLines> slope, intercept;
-    std::copy(g0.slope.begin(), g0.slope.begin() + n0, slope.begin());
-    std::copy(g1.slope.begin(), g1.slope.begin() + g1.count, slope.begin() + n0);
-    std::copy(g0.intercept.begin(), g0.intercept.begin() + n0, intercept.begin());
-    std::copy(g1.intercept.begin(), g1.intercept.begin() + g1.count, intercept.begin() + n0);
     auto& order = hints.orders[slot];
     out.count = n;
     if (layout.count == n && layout.firstCount == n0 && layout.firstFrom == g0.from && layout.secondFrom == g1.from &&
         hints.orderCount[slot] == n) {
+        std::array<double, kMaxLines> slope, intercept;
+        std::copy(g0.slope.begin(), g0.slope.begin() + n0, slope.begin());
+        std::copy(g1.slope.begin(), g1.slope.begin() + g1.count, slope.begin() + n0);
+        std::copy(g0.intercept.begin(), g0.intercept.begin() + n0, intercept.begin());
+        std::copy(g1.intercept.begin(), g1.intercept.begin() + g1.count, intercept.begin() + n0);
         std::uint64_t differ = 0;
         for (int k = 0; k < n; ++k) {
             const int i = order[k];
@@ -899,25 +898,24 @@ void orderByIntercept(const Group& g0, const Group& g1, BoundsHints& hints, int 
             return;
         }
     }
-    std::array<std::uint64_t, kMaxLines> keys;
-    for (int i = 0; i < n; ++i) keys[i] = sortKey(intercept[i], i);
-    std::sort(keys.begin(), keys.begin() + n);
-    for (int k = 0; k < n; ++k) order[k] = static_cast<std::int16_t>(keys[k] & 511);
-    for (int k = 1; k < n; ++k) {
-        const std::int16_t line = order[k];
-        int m = k;
-        for (; m > 0 && intercept[order[m - 1]] > intercept[line]; --m) order[m] = order[m - 1];
-        order[m] = line;
+    std::array<std::array<std::int16_t, kMaxLines / 2>, 2> byGroup;
+    const Group* groups[2] = {&g0, &g1};
+    for (int c = 0; c < 2; ++c) {
+        const Group& g = *groups[c];
+        std::array<std::uint64_t, kMaxLines / 2> keys;
+        for (int i = 0; i < g.count; ++i) keys[i] = sortKey(g.intercept[i], i);
+        std::sort(keys.begin(), keys.begin() + g.count);
+        for (int k = 0; k < g.count; ++k) byGroup[c][k] = static_cast<std::int16_t>(keys[k] & 511);
+    }
+    merge(g0, byGroup[0].data(), g1, byGroup[1].data(), false, out);
+    for (int k = 0; k < n; ++k) {
+        const int p = out.position[k];
+        order[k] = static_cast<std::int16_t>(out.colour[k] == 0 ? p - g0.from : n0 + (p - g1.from));
     }
     hints.orderCount[slot] = static_cast<std::int16_t>(n);
-    for (int k = 0; k < n; ++k) {
-        const int i = order[k];
-        const bool second = i >= n0;
-        out.slope[k] = slope[i];
-        out.intercept[k] = layout.intercept[k] = intercept[i];
-        out.position[k] = layout.position[k] = static_cast<std::int16_t>(second ? g1.from + (i - n0) : g0.from + i);
-        out.colour[k] = layout.colour[k] = second ? 1 : 0;
-    }
+    std::copy(out.intercept.begin(), out.intercept.begin() + n, layout.intercept.begin());
+    std::copy(out.position.begin(), out.position.begin() + n, layout.position.begin());
+    std::copy(out.colour.begin(), out.colour.begin() + n, layout.colour.begin());
     layout.count = static_cast<std::int16_t>(n);
     layout.firstCount = static_cast<std::int16_t>(n0);
     layout.firstFrom = static_cast<std::int16_t>(g0.from);
@@ -1192,9 +1190,19 @@ DissymmetricBounds dissymmetricBoundsScreened(const DissymmetricWork& d, int lef
 
     // The sweeps read a same-side pair's kind from its slopes, which needs
     // every abscissa of a side to have that side's sign.
-    bool signs = true;
-    for (int p = 0; p < crown; ++p) signs &= (d.xi[p] < 0) & (d.xe[p] < 0);
-    for (int p = crown + 1; p < nt; ++p) signs &= (d.xi[p] > 0) & (d.xe[p] > 0);
+    // Every abscissa of n points of two kinds below 0 (or above), two at a time.
+    auto allOfSign = [](const double* a, const double* b, int n, bool negative) {
+        const __m128d zero = _mm_setzero_pd();
+        auto ofSign = [&](__m128d x) { return negative ? _mm_cmplt_pd(x, zero) : _mm_cmplt_pd(zero, x); };
+        __m128d all = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+        int p = 0;
+        for (; p + 1 < n; p += 2) all = _mm_and_pd(all, _mm_and_pd(ofSign(_mm_loadu_pd(a + p)), ofSign(_mm_loadu_pd(b + p))));
+        bool same = _mm_movemask_pd(all) == 3;
+        for (; p < n; ++p) same = same && (negative ? a[p] < 0 && b[p] < 0 : a[p] > 0 && b[p] > 0);
+        return same;
+    };
+    const bool signs = allOfSign(d.xi.data(), d.xe.data(), crown, true) &&
+                       allOfSign(d.xi.data() + crown + 1, d.xe.data() + crown + 1, nt - crown - 1, false);
     DissymmetricBounds result;
     if (sweeps && signs && boundsBySweeps(screen, groups, d.boundsHints, result)) {
         if (path != nullptr) *path = BoundsPath::sweeps;

@@ -5,7 +5,9 @@
 // when it passes on the right side of each end point: linear conditions in
 // (H, V).  The extreme thrusts of that polygon lie at vertices, that is at
 // lines through two end points, which is why every pair of joints is tried.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "stability/boundpairs.h"
@@ -177,6 +179,7 @@ void dissymmetricLoadMoments(CaseAnalysis run) {
         d.gi[p] = d.yi[p] * a + c - d.xi[p] * b;
         d.ge[p] = d.ye[p] * a + c - d.xe[p] * b;
     }
+    d.boundsMemo.count = 0;
     prepareDissymmetricLineLanes(g, lc, d.lineLanes);
     prepareDissymmetricRangeLanes(g, lc, d, d.rangeLanes);
 }
@@ -187,6 +190,21 @@ DissymmetricBounds dissymmetricBounds(const ArchModel& model, const Dissymmetric
     const bool screened = method == DissymmetricBoundsMethod::screened ||
                           (method == DissymmetricBoundsMethod::bySize && d.positions >= kScreenedFromPositions);
     return screened ? dissymmetricBoundsScreened(d, left, z) : dissymmetricBoundsReference(d, left, z);
+}
+
+DissymmetricBounds caseBounds(CaseAnalysis run, double z) {
+    DissymmetricWork::BoundsMemo& memo = run.work.dissym.boundsMemo;
+    const std::uint64_t key = std::bit_cast<std::uint64_t>(z);
+    for (int k = 0; k < memo.count; ++k) {
+        if (std::bit_cast<std::uint64_t>(memo.z[k]) == key) return memo.bounds[k];
+    }
+    const DissymmetricBounds b = dissymmetricBounds(run.model, run.work.dissym, z);
+    if (memo.count < DissymmetricWork::BoundsMemo::kCapacity) {
+        memo.z[memo.count] = z;
+        memo.bounds[memo.count] = b;
+        ++memo.count;
+    }
+    return b;
 }
 
 DissymmetricBounds dissymmetricBoundsReference(const DissymmetricWork& d, int leftJointCount, double z) {
@@ -231,7 +249,7 @@ struct DomainSearch {
         : run(r), res(r.work.results), work(r.work.dissym), crown(r.model.crown) {}
 
     DissymmetricBounds boundsAt(double z) {
-        const DissymmetricBounds b = dissymmetricBounds(run.model, run.work.dissym, z);
+        const DissymmetricBounds b = caseBounds(run, z);
         if (b.lowerCategory == 0) stopped = true;
         return b;
     }

@@ -311,7 +311,7 @@ VRange vRange(CaseAnalysis run, double Z, double H) {
 HRange compressiveHRange(CaseAnalysis run, double Z) {
     const double g1 = run.model.constants.g1, g2 = run.model.constants.g2;
     HRange r;
-    r.bounds = dissymmetricBounds(run.model, run.work.dissym, Z);
+    r.bounds = caseBounds(run, Z);
     const double hmin = r.bounds.hmin;
     const double hmax = r.bounds.hmax;
     const double tolH = (hmin + hmax) / kHBisectionDivisor;

@@ -124,11 +124,17 @@ TEST(WorkPool, EachWorkerRunsOneTaskAtATime) {
 
 // One pool, several rounds: every index of each round once, followed in
 // order, on the pool's own threads (never more distinct threads than asked,
-// none started again between rounds).
+// none started again between rounds), each worker on the thread that
+// prepared it.
 TEST(WorkPool, APoolRunsSeveralRoundsOnTheSameThreads) {
-    constexpr int kJobs = 4;
+    constexpr int kJobs = 6;
+    std::vector<std::thread::id> preparedOn(kJobs);
+    std::vector<std::atomic<int>> preparations(kJobs);
     WorkPool pool;
-    startWorkPool(pool, kJobs);
+    startWorkPool(pool, kJobs, [&](int worker) {
+        preparedOn[worker] = std::this_thread::get_id();
+        preparations[worker].fetch_add(1);
+    });
     ASSERT_EQ(workPoolThreads(pool), kJobs);
     std::mutex idsMutex;
     std::set<std::thread::id> ids;
@@ -142,6 +148,9 @@ TEST(WorkPool, APoolRunsSeveralRoundsOnTheSameThreads) {
             [&](int i, int worker) {
                 ASSERT_GE(worker, 0);
                 ASSERT_LT(worker, kJobs);
+                if (count > 1) {
+                    EXPECT_EQ(preparedOn[worker], std::this_thread::get_id()) << "worker " << worker;
+                }
                 runs[i].fetch_add(1);
                 slots[i] = slotValue(i);
                 const std::lock_guard<std::mutex> lock(idsMutex);
@@ -163,6 +172,9 @@ TEST(WorkPool, APoolRunsSeveralRoundsOnTheSameThreads) {
     releaseWorkPool(pool);
     stopWorkPool(pool);
     EXPECT_EQ(workPoolThreads(pool), 0);
+    std::set<std::thread::id> prepared(preparedOn.begin(), preparedOn.end());
+    EXPECT_EQ(prepared.size(), static_cast<std::size_t>(kJobs)) << "one thread per worker";
+    for (int w = 0; w < kJobs; ++w) EXPECT_EQ(preparations[w].load(), 1) << w;
     // A stopped pool runs its rounds on the calling thread.
     std::vector<std::thread::id> after(3);
     runTasksOnPool(pool, 3, [&](int i, int worker) {
@@ -172,8 +184,10 @@ TEST(WorkPool, APoolRunsSeveralRoundsOnTheSameThreads) {
     for (const auto& id : after) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
-// Reversed, interleaved, natural: the task of handout[k] starts among the
-// first k + jobs tasks, and the follower still sees the indices in order.
+// Reversed, interleaved, natural: each thread takes its tasks in the handout
+// order (the positions in the handout of the tasks one thread runs only
+// grow, whatever the scheduling of the threads), and the follower still sees
+// the indices in order.
 TEST(WorkPool, TasksAreHandedOutInTheGivenOrderAndFollowedInIndexOrder) {
     constexpr int kCount = 40;
     constexpr int kJobs = 3;
@@ -187,19 +201,28 @@ TEST(WorkPool, TasksAreHandedOutInTheGivenOrderAndFollowedInIndexOrder) {
     startWorkPool(pool, kJobs);
     for (const auto& handout : orders) {
         SCOPED_TRACE(handout.front());
-        std::atomic<int> started{0};
-        std::vector<int> rank(kCount, -1);
+        std::vector<int> position(kCount, -1);
+        for (int k = 0; k < kCount; ++k) position[handout[k]] = k;
+        // Written by its own thread only.
+        std::vector<std::vector<int>> takenBy(kJobs);
         std::vector<int> followed;
         runTasksOnPool(
             pool, kCount,
-            [&](int i, int) {
-                rank[i] = started.fetch_add(1);
+            [&](int i, int worker) {
+                takenBy[worker].push_back(position[i]);
                 slotValue(i);
             },
             [&](int i) { followed.push_back(i); }, handout.data());
-        for (int k = 0; k < kCount; ++k) {
-            EXPECT_LT(rank[handout[k]], k + kJobs) << "handed out " << k << "th: index " << handout[k];
+        std::size_t taken = 0;
+        for (int worker = 0; worker < kJobs; ++worker) {
+            const std::vector<int>& positions = takenBy[worker];
+            taken += positions.size();
+            for (std::size_t k = 1; k < positions.size(); ++k) {
+                EXPECT_LT(positions[k - 1], positions[k]) << "thread " << worker << ": handed out "
+                                                          << positions[k - 1] << "th before " << positions[k] << "th";
+            }
         }
+        EXPECT_EQ(taken, static_cast<std::size_t>(kCount));
         ASSERT_EQ(followed.size(), static_cast<std::size_t>(kCount));
         for (int i = 0; i < kCount; ++i) EXPECT_EQ(followed[i], i);
     }
@@ -242,6 +265,55 @@ TEST(WorkPool, TheLowestFailedIndexIsRethrownWhateverTheHandoutOrder) {
             for (int i = 0; i <= 5; ++i) EXPECT_EQ(ran[i].load(), 1) << i;
             for (int i = 6; i < kCount; ++i) EXPECT_LE(ran[i].load(), 1) << i;
         }
+    }
+}
+
+// A thread whose preparation failed throws that failure from each of its
+// tasks; the round ends with it, and the pool stops without waiting forever.
+TEST(WorkPool, APreparationThatThrowsFailsTheTasksOfItsThread) {
+    WorkPool pool;
+    startWorkPool(pool, 3, [](int worker) { throw ErrorStop{300 + worker, {"unprepared"}}; });
+    std::atomic<int> ran{0};
+    try {
+        runTasksOnPool(pool, 20, [&](int, int) { ran.fetch_add(1); });
+        ADD_FAILURE() << "no exception";
+    } catch (const ErrorStop& stop) {
+        EXPECT_GE(stop.number, 300);
+        EXPECT_LT(stop.number, 303);
+    }
+    EXPECT_EQ(ran.load(), 0);
+    stopWorkPool(pool);
+}
+
+// Released from the follower of a round, the threads still finish that
+// round (every task once, followed in order) and end; the rounds after it
+// run on the calling thread.
+TEST(WorkPool, APoolReleasedDuringARoundFinishesIt) {
+    for (const int releasedAt : {0, 30, 59}) {
+        SCOPED_TRACE(releasedAt);
+        WorkPool pool;
+        startWorkPool(pool, 4);
+        std::vector<std::atomic<int>> runs(60);
+        std::vector<int> followed;
+        runTasksOnPool(
+            pool, 60,
+            [&](int i, int) {
+                slotValue(i);
+                runs[i].fetch_add(1);
+            },
+            [&](int i) {
+                if (i == releasedAt) releaseWorkPool(pool);
+                followed.push_back(i);
+            });
+        ASSERT_EQ(followed.size(), 60u);
+        for (int i = 0; i < 60; ++i) {
+            EXPECT_EQ(followed[i], i);
+            EXPECT_EQ(runs[i].load(), 1) << i;
+        }
+        std::vector<std::thread::id> later(5);
+        runTasksOnPool(pool, 5, [&](int i, int) { later[i] = std::this_thread::get_id(); });
+        for (const auto& id : later) EXPECT_EQ(id, std::this_thread::get_id());
+        stopWorkPool(pool);
     }
 }
 

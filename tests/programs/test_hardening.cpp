@@ -331,6 +331,31 @@ TEST(Hardening, FullDiskOrUnwritableFileGivesAMessageAndCode2) {
     }
 }
 
+// 1.TMP is made before 8.TMP is read: when it cannot be made and 8.TMP is
+// damaged too, the message is about 1.TMP, on one thread and on several
+// (where it is made while the threads check the blocks).
+TEST(Hardening, ArchstabNamesAnUnwritable1TmpBeforeADamaged8Tmp) {
+    const std::vector<std::pair<const char*, std::function<void(Files&)>>> damages = {
+        {"8.TMP missing", [](Files& f) { f.erase("8.TMP"); }},
+        {"8.TMP cut inside case 1", [](Files& f) { f["8.TMP"].resize(100); }},
+        {"8.TMP sound", [](Files&) {}},
+    };
+    for (const auto& [what, damage] : damages) {
+        for (const char* jobs : {"KARVO_JOBS=1", "KARVO_JOBS=4"}) {
+            SCOPED_TRACE(std::string(what) + ", " + jobs);
+            ScratchDir dir;
+            Files files = soundRun();
+            files.erase("1.TMP");
+            damage(files);
+            writeFiles(dir, files);
+            std::filesystem::create_directory(dir.path() / "1.TMP");
+            const Result r = runProgram(dir, "archstab", jobs);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_NE(r.console.find("archstab: cannot create the file 1.TMP"), std::string::npos) << r.console;
+        }
+    }
+}
+
 }  // namespace
 
 #include "tests/stability/archfixture.h"

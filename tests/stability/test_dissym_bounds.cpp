@@ -206,5 +206,32 @@ TEST(DissymmetricBounds, BoundsAreTheExtremeThrustsOfLinesInsideEveryJoint) {
     EXPECT_EQ(checked, 4);
 }
 
+// The searches of a case take the bounds of a height once and remember
+// them until the load moments of the next case: a height met again gives
+// the same bits, and the next case (other loads, same arch and heights)
+// gets its own bounds, not those remembered.
+TEST(DissymmetricBounds, TheSearchesOfACaseRememberTheBoundsOfItsHeightsOnly) {
+    auto run = quietRun();
+    CircularArch a;
+    a.voussoirs = 30;
+    std::vector<double> heights;
+    for (int load = 0; load < 3; ++load) {
+        buildCircularArch(*run, a);
+        addOneSidedLoad(*run, a, kRight, 4 + 9 * load, 2.0 + load);
+        dissymmetricLoadMoments(*run);
+        const CrownData& c = run->model.crown;
+        if (heights.empty()) {
+            for (int k = 0; k <= 8; ++k) heights.push_back(c.Zext - k * c.t0 / 8);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const double z : heights) {
+                SCOPED_TRACE(::testing::Message() << "loads " << load << " pass " << pass << " z " << z);
+                const DissymmetricBounds fresh = dissymmetricBounds(run->model, run->work.dissym, z);
+                EXPECT_TRUE(sameBits(caseBounds(*run, z), fresh)) << describe(fresh);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace karvo::test
