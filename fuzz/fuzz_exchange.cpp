@@ -9,13 +9,15 @@
 // (fuzz/firstcases.h): two cases still take the programs through their loop
 // over the cases and their threads, at a fraction of the cost of many.
 //
-// Threads: an input whose byte sum is a multiple of four runs both programs
-// on two threads, any other on one.  Starting threads leaves allocations of the
-// thread machinery behind, which makes libFuzzer run its leak check (a scan
-// of the whole heap) after every such execution: on threads an execution took
-// three to four times as long.  A quarter of the inputs keep the threaded
-// paths (the pool, the re-layout of cases that depend on earlier ones) under
-// the fuzzer; the sanitizer and thread-sanitizer tests cover them as well.
+// Threads: an input whose byte sum is a multiple of sixteen runs both
+// programs on two threads, any other on one.  Starting threads leaves
+// allocations of the thread machinery behind, which makes libFuzzer run its
+// leak check (a scan of the whole heap) after every such execution: on
+// threads an execution took three to four times as long, and with a quarter
+// of the inputs threaded they took more than half of the time.  One input in
+// sixteen keeps the threaded paths (the pool, the re-layout of cases that
+// depend on earlier ones) under the fuzzer; the sanitizer and
+// thread-sanitizer tests cover them as well.
 #include <unistd.h>
 
 #include <cstdint>
@@ -75,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // No other thread runs between executions: setting the variable is safe.
     std::size_t byteSum = 0;
     for (std::size_t i = 0; i < size; ++i) byteSum += data[i];
-    setenv("KARVO_JOBS", byteSum % 4 == 0 ? "2" : "1", 1);
+    setenv("KARVO_JOBS", byteSum % 16 == 0 ? "2" : "1", 1);
     char stab[] = "archstab";
     char* stabArgs[] = {stab, nullptr};
     int code = archstab_main(1, stabArgs);

@@ -184,8 +184,10 @@ TEST(WorkPool, APoolRunsSeveralRoundsOnTheSameThreads) {
     for (const auto& id : after) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
-// Reversed, interleaved, natural: the task of handout[k] starts among the
-// first k + jobs tasks, and the follower still sees the indices in order.
+// Reversed, interleaved, natural: each thread takes its tasks in the handout
+// order (the positions in the handout of the tasks one thread runs only
+// grow, whatever the scheduling of the threads), and the follower still sees
+// the indices in order.
 TEST(WorkPool, TasksAreHandedOutInTheGivenOrderAndFollowedInIndexOrder) {
     constexpr int kCount = 40;
     constexpr int kJobs = 3;
@@ -199,19 +201,28 @@ TEST(WorkPool, TasksAreHandedOutInTheGivenOrderAndFollowedInIndexOrder) {
     startWorkPool(pool, kJobs);
     for (const auto& handout : orders) {
         SCOPED_TRACE(handout.front());
-        std::atomic<int> started{0};
-        std::vector<int> rank(kCount, -1);
+        std::vector<int> position(kCount, -1);
+        for (int k = 0; k < kCount; ++k) position[handout[k]] = k;
+        // Written by its own thread only.
+        std::vector<std::vector<int>> takenBy(kJobs);
         std::vector<int> followed;
         runTasksOnPool(
             pool, kCount,
-            [&](int i, int) {
-                rank[i] = started.fetch_add(1);
+            [&](int i, int worker) {
+                takenBy[worker].push_back(position[i]);
                 slotValue(i);
             },
             [&](int i) { followed.push_back(i); }, handout.data());
-        for (int k = 0; k < kCount; ++k) {
-            EXPECT_LT(rank[handout[k]], k + kJobs) << "handed out " << k << "th: index " << handout[k];
+        std::size_t taken = 0;
+        for (int worker = 0; worker < kJobs; ++worker) {
+            const std::vector<int>& positions = takenBy[worker];
+            taken += positions.size();
+            for (std::size_t k = 1; k < positions.size(); ++k) {
+                EXPECT_LT(positions[k - 1], positions[k]) << "thread " << worker << ": handed out "
+                                                          << positions[k - 1] << "th before " << positions[k] << "th";
+            }
         }
+        EXPECT_EQ(taken, static_cast<std::size_t>(kCount));
         ASSERT_EQ(followed.size(), static_cast<std::size_t>(kCount));
         for (int i = 0; i < kCount; ++i) EXPECT_EQ(followed[i], i);
     }
