@@ -46,7 +46,7 @@ cmake --build "$build" -j "$(( jobs < 6 ? jobs : 6 ))" --target "${targets[@]}" 
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p fuzz/crashes "$work/seed-data" "$work/seed-exchange" "$work/seed-cmdline"
+mkdir -p fuzz/crashes "$work/seed-data" "$work/start-exchange" "$work/seed-cmdline"
 
 # Data-file seeds: the examples and the test data files.
 for f in examples/*.dat tests/data/*.dat tests/data/*/*.dat docs/*.dat; do
@@ -74,14 +74,14 @@ for f in examples/*.dat; do
   run="$work/run-$(basename "$f" .dat)"
   mkdir -p "$run"
   (cd "$run" && "$build/archgeo" "$OLDPWD/$f" >/dev/null 2>&1 && "$build/archstab" >/dev/null 2>&1) || true
-  pack "$work/seed-exchange/$(basename "$f" .dat)" "$run"
+  pack "$work/start-exchange/$(basename "$f" .dat)" "$run"
 done
-for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/seed-exchange/"; done
+for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/start-exchange/"; done
 # fuzz_analysis and fuzz_json read one load case of a run, fuzz_exchange
 # two: their starting inputs hold just those, with nothing left unread.
 for n in 1 2; do
   mkdir -p "$work/exchange-first-$n"
-  for f in "$work"/seed-exchange/*; do
+  for f in "$work"/start-exchange/*; do
     "$build/fuzz_seedcut" "$f" "$n" "$work/exchange-first-$n/$(basename "$f")"
   done
 done
@@ -93,7 +93,7 @@ seeds_for() {
     fuzz_cmdline) echo "$work/seed-cmdline" ;;
     fuzz_analysis|fuzz_json) echo "$work/exchange-first-1" ;;
     fuzz_exchange) echo "$work/exchange-first-2" ;;
-    *) echo "$work/seed-exchange" ;;
+    *) echo "$work/start-exchange" ;;
   esac
 }
 dict_for() {

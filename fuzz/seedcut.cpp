@@ -1,5 +1,5 @@
-// Writes a seed of the exchange-file layout cut to its first load cases
-// (fuzz/firstcases.h), so that the seeds hold only bytes the targets read.
+// Writes a starting input of the exchange-file layout cut to its first load cases
+// (fuzz/firstcases.h), so that they hold only bytes the targets read.
 // Usage: fuzz_seedcut INPUT CASES OUTPUT
 #include <cstdint>
 #include <cstdio>
