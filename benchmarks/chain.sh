@@ -47,9 +47,10 @@ cmp -s 0.TMP 0.TMP.one && cmp -s 7.TMP 7.TMP.one || { echo "0.TMP or 7.TMP diffe
 # their wall time to that of one run alone is what the machine (cores shared
 # with the other guests, memory, the kernel's start of a process) takes from
 # N times the work on N cores; N x alone / at once is the most the threads
-# can give.  Every run is a child forked before the clock starts and held on
-# a pipe until all are released, so the clock sees archstab only.  The
-# medians give the figures.
+# can give.  Every run is a shell started before the clock and held on a
+# pipe until all are released, when it becomes archstab (exec), so the clock
+# sees archstab started from a shell and nothing of Python.  The medians give
+# the figures.
 echo "load average before the archstab runs: $(cut -d' ' -f1-3 /proc/loadavg) on $threads threads"
 for ((k = 0; k < threads; ++k)); do
   mkdir -p "ceiling/$k"
@@ -66,15 +67,20 @@ def timed(directories, jobs):
     for directory in directories:
         pid = os.fork()
         if pid == 0:
+            # The child becomes a small shell before the clock starts, which
+            # waits for the release and then becomes archstab: the clock sees
+            # archstab started from a shell, not the end of a copy of Python.
             os.close(release)
             os.chdir(directory)
             null = os.open(os.devnull, os.O_RDWR)
             for fd in (0, 1, 2):
                 os.dup2(null, fd)
-            os.read(gate, 1)  # returns at the release (end of file)
-            os.execve(program, [program], dict(os.environ, KARVO_JOBS=str(jobs)))
+            os.dup2(gate, 9)
+            os.execve("/bin/sh", ["/bin/sh", "-c", 'read -r x <&9; exec 9<&-; exec "$0"', program],
+                      dict(os.environ, KARVO_JOBS=str(jobs)))
         children.append(pid)
     os.close(gate)
+    time.sleep(0.02)  # every shell waiting on the pipe
     start = time.perf_counter()
     os.close(release)
     for pid in children:

@@ -23,7 +23,9 @@ struct WorkPoolThreads {
     std::mutex mutex;
     std::condition_variable wake;      // the threads wait for a round or the end
     std::condition_variable finished;  // the caller waits for a task, or for the threads to leave
-    int jobs = 0;
+    int jobs = 0;         // workers, the calling thread included when it works
+    int threadCount = 0;  // threads started: jobs, or jobs - 1 when the caller works
+    bool callerWorks = false;
     // The caller starts thread 0 only; thread t starts threads 2t + 1 and
     // 2t + 2 before anything else, so that the caller goes on at once and
     // all are up after a few steps of a tree (starting a thread takes tens
@@ -31,7 +33,11 @@ struct WorkPoolThreads {
     // once the parent has been joined.
     std::vector<std::thread> threads;
     std::function<void(int)> prepare;
+    std::function<void(int)> conclude;
     bool quit = false;
+    // The calling thread as worker jobs - 1: prepared at its first task.
+    bool callerPrepared = false;
+    std::exception_ptr callerUnprepared;
 
     std::uint64_t round = 0;  // number of the current (or last) round
     bool open = false;
@@ -47,7 +53,9 @@ struct WorkPoolThreads {
 
     void start(int worker) {
         for (const int child : {2 * worker + 1, 2 * worker + 2}) {
-            if (child < jobs) threads[static_cast<std::size_t>(child)] = std::thread([this, child] { start(child); });
+            if (child < threadCount) {
+                threads[static_cast<std::size_t>(child)] = std::thread([this, child] { start(child); });
+            }
         }
         std::exception_ptr unprepared;
         if (prepare) {
@@ -58,10 +66,39 @@ struct WorkPoolThreads {
             }
         }
         work(worker, unprepared);
+        if (conclude) conclude(worker);
     }
 
-    // `unprepared`: what the preparation of the thread threw, thrown again by
-    // each task it takes.
+    // Takes the next index of the open round and runs its task as `worker`;
+    // false when none is left.  `unprepared`: what the preparation of the
+    // worker threw, thrown again by each task it takes.
+    bool runNextTask(int worker, const std::exception_ptr& unprepared) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        const int k = next.fetch_add(1, std::memory_order_relaxed);
+        if (k >= count) return false;
+        const int i = handout != nullptr ? handout[k] : k;
+        // After a failure only the indices below it still matter: the
+        // caller stops at the failed one.
+        if (i > lowestFailed.load(std::memory_order_relaxed)) return true;
+        std::exception_ptr error;
+        try {
+            if (unprepared) std::rethrow_exception(unprepared);
+            (*task)(i, worker);
+        } catch (...) {
+            error = std::current_exception();
+            int lowest = lowestFailed.load(std::memory_order_relaxed);
+            while (i < lowest && !lowestFailed.compare_exchange_weak(lowest, i, std::memory_order_relaxed)) {
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done[static_cast<std::size_t>(i)] = 1;
+            failure[static_cast<std::size_t>(i)] = error;
+        }
+        finished.notify_all();
+        return true;
+    }
+
     void work(int worker, const std::exception_ptr& unprepared) {
         std::uint64_t seen = 0;
         for (;;) {
@@ -73,30 +110,7 @@ struct WorkPoolThreads {
                 seen = round;
                 ++active;
             }
-            for (;;) {
-                if (stop.load(std::memory_order_relaxed)) break;
-                const int k = next.fetch_add(1, std::memory_order_relaxed);
-                if (k >= count) break;
-                const int i = handout != nullptr ? handout[k] : k;
-                // After a failure only the indices below it still matter:
-                // the caller stops at the failed one.
-                if (i > lowestFailed.load(std::memory_order_relaxed)) continue;
-                std::exception_ptr error;
-                try {
-                    if (unprepared) std::rethrow_exception(unprepared);
-                    (*task)(i, worker);
-                } catch (...) {
-                    error = std::current_exception();
-                    int lowest = lowestFailed.load(std::memory_order_relaxed);
-                    while (i < lowest && !lowestFailed.compare_exchange_weak(lowest, i, std::memory_order_relaxed)) {
-                    }
-                }
-                {
-                    const std::lock_guard<std::mutex> lock(mutex);
-                    done[static_cast<std::size_t>(i)] = 1;
-                    failure[static_cast<std::size_t>(i)] = error;
-                }
-                finished.notify_all();
+            while (runNextTask(worker, unprepared)) {
             }
             {
                 const std::lock_guard<std::mutex> lock(mutex);
@@ -112,17 +126,30 @@ WorkPool::WorkPool() = default;
 WorkPool::~WorkPool() { stopWorkPool(*this); }
 
 void startWorkPool(WorkPool& pool, int jobs, const std::function<void(int worker)>& prepare) {
+    WorkPoolSetup setup;
+    setup.prepare = prepare;
+    startWorkPool(pool, jobs, setup);
+}
+
+void startWorkPool(WorkPool& pool, int jobs, const WorkPoolSetup& setup) {
     stopWorkPool(pool);
-    if (jobs <= 1) return;
+    const int threadCount = setup.callerWorks ? jobs - 1 : jobs;
+    pool.caller = setup.callerWorks && jobs > 1 ? jobs - 1 : 0;
+    if (jobs <= 1 || threadCount < 1) return;
     pool.threads = std::make_unique<WorkPoolThreads>();
     WorkPoolThreads& state = *pool.threads;
     state.jobs = jobs;
-    state.prepare = prepare;
-    state.threads.resize(static_cast<std::size_t>(jobs));
+    state.threadCount = threadCount;
+    state.callerWorks = setup.callerWorks;
+    state.prepare = setup.prepare;
+    state.conclude = setup.conclude;
+    state.threads.resize(static_cast<std::size_t>(threadCount));
     state.threads[0] = std::thread([&state] { state.start(0); });
 }
 
-int workPoolThreads(const WorkPool& pool) { return pool.threads ? pool.threads->jobs : 0; }
+int workPoolThreads(const WorkPool& pool) { return pool.threads ? pool.threads->threadCount : 0; }
+
+int callerWorker(const WorkPool& pool) { return pool.caller; }
 
 void releaseWorkPool(WorkPool& pool) {
     if (!pool.threads) return;
@@ -149,9 +176,13 @@ void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int, int
         const std::lock_guard<std::mutex> lock(pool.threads->mutex);
         released = pool.threads->quit;
     }
-    if (workPoolThreads(pool) == 0 || count == 1 || released) {
+    // A released pool's threads are ending (and concluding their workers):
+    // they are joined before the calling thread takes a worker's place.
+    if (released) stopWorkPool(pool);
+    if (workPoolThreads(pool) == 0 || count == 1) {
+        const int worker = callerWorker(pool);
         for (int i = 0; i < count; ++i) {
-            task(i, 0);
+            task(i, worker);
             if (inOrder) inOrder(i);
         }
         return;
@@ -174,15 +205,39 @@ void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int, int
 
     // The calling thread follows the completions in index order.  An
     // exception of inOrder itself is kept until the threads have left the round.
+    // A calling thread that works takes tasks of the round like the
+    // threads whenever the next index to follow is not done yet.
     std::exception_ptr firstFailure;
+    const int worker = state.jobs - 1;
     for (int i = 0; i < count; ++i) {
         std::exception_ptr failed;
-        {
+        for (;;) {
+            if (state.callerWorks) {
+                {
+                    const std::lock_guard<std::mutex> lock(state.mutex);
+                    if (state.done[static_cast<std::size_t>(i)] != 0) break;
+                }
+                if (!state.callerPrepared) {
+                    state.callerPrepared = true;
+                    if (state.prepare) {
+                        try {
+                            state.prepare(worker);
+                        } catch (...) {
+                            state.callerUnprepared = std::current_exception();
+                        }
+                    }
+                }
+                if (state.runNextTask(worker, state.callerUnprepared)) continue;
+            }
             std::unique_lock<std::mutex> lock(state.mutex);
             // Every task before i succeeded (else the loop has ended), so
             // the lowest failure so far is at i or above: task i is not
             // skipped and will complete.
             state.finished.wait(lock, [&] { return state.done[static_cast<std::size_t>(i)] != 0; });
+            break;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(state.mutex);
             failed = state.failure[static_cast<std::size_t>(i)];
         }
         if (failed) {

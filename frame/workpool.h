@@ -40,16 +40,36 @@ struct WorkPool {
     WorkPool& operator=(const WorkPool&) = delete;
     ~WorkPool();  // stops and joins the threads
     std::unique_ptr<WorkPoolThreads> threads;
+    int caller = 0;  // worker index of the calling thread (see callerWorker)
 };
 
-// Starts `jobs` threads waiting for rounds of tasks (none when jobs <= 1).
-// Each thread first runs prepare(worker), when given: the place to make the
-// large work struct of the thread, on that thread, while the caller goes on
-// with its files.  What a preparation throws is thrown by every task of
-// that thread.
+// How a pool is started.  `prepare(worker)` runs on each thread first: the
+// place to make the large work struct of the thread, on that thread, while
+// the caller goes on with its files; what it throws is thrown by every task
+// of that thread.  `conclude(worker)` runs on each thread as it ends (after
+// the release or at the stop): the place to let go of that work struct on
+// its own thread, while the caller writes and closes its files.
+// `callerWorks`: the calling thread is one of the `jobs` workers (index jobs
+// - 1, prepared on its first task): it takes tasks of a round whenever the
+// next index it follows is not done yet, and jobs - 1 threads are started.
+// It is one thread fewer to start, and the calling thread, which is running
+// already, works from the first task.
+struct WorkPoolSetup {
+    std::function<void(int worker)> prepare;
+    std::function<void(int worker)> conclude;
+    bool callerWorks = false;
+};
+
+// Starts `jobs` threads waiting for rounds of tasks (none when jobs <= 1),
+// each prepared by `prepare` when given (see WorkPoolSetup).
 void startWorkPool(WorkPool& pool, int jobs, const std::function<void(int worker)>& prepare = {});
+void startWorkPool(WorkPool& pool, int jobs, const WorkPoolSetup& setup);
 // Number of threads of the pool (0 when not started or jobs <= 1).
 int workPoolThreads(const WorkPool& pool);
+// Worker index of the tasks the calling thread runs: jobs - 1 when it
+// works with the threads, else 0 (the rounds it runs alone: no threads, a
+// single task, or after the release).
+int callerWorker(const WorkPool& pool);
 // One round: task(i, worker) for i = 0 .. count-1 on the pool's threads,
 // inOrder(i) on the calling thread in index order, with the same rules as
 // runIndexedTasksOnWorkers.  `handout`, when given, is the order in which
@@ -57,9 +77,10 @@ int workPoolThreads(const WorkPool& pool);
 // tasks first, so that the threads end together); inOrder still follows the
 // index order, and after a failure the indices above it are skipped while
 // those below it still run, so that the lowest failed index is the one
-// rethrown whatever the order.  Without threads, or for a single task, all
-// runs on the calling thread in index order (worker 0).  Returns when every
-// task handed out has ended; the threads then wait for the next round.
+// rethrown whatever the order.  Without threads, for a single task, or once
+// the pool is released (its threads are then joined first), all runs on the
+// calling thread in index order (worker callerWorker(pool)).  Returns when
+// every task handed out has ended; the threads then wait for the next round.
 void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int index, int worker)>& task,
                     const std::function<void(int)>& inOrder = {}, const int* handout = nullptr);
 // Tells the threads to end, without waiting for them: they end while the

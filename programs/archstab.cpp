@@ -25,6 +25,11 @@ struct StabilityRun {
     BinaryWriter resultsFile;   // 1.TMP
     BinaryReader loadCaseFile;  // 8.TMP
     ArchModel model;
+};
+
+// The block and the work of the cases analysed one after the other on the
+// calling thread (on threads, each worker has its own).
+struct InTurnWork {
     LoadCaseBlock loadCase;
     CaseWork work;
 };
@@ -56,20 +61,21 @@ void finishCase(int c, CaseOutcome& outcome) {
 }
 
 // One case after the other, the progress marks shown as the analysis goes.
-void analyseCasesInTurn(StabilityRun& run) {
+void analyseCasesInTurn(StabilityRun& run, InTurnWork& w) {
     const ProgressMarks marks{progressMarkOnConsole, &run.frame};
     for (int c = 1; c <= run.header.loadCaseCount; ++c) {
-        readLoadCaseBlock(run.loadCaseFile, run.loadCase);
+        readLoadCaseBlock(run.loadCaseFile, w.loadCase);
         drawLoadCaseBox(run.frame, c);
-        CaseOutcome outcome = analyse(run.model, run.loadCase, run.work, c, marks);
+        CaseOutcome outcome = analyse(run.model, w.loadCase, w.work, c, marks);
         finishCase(c, outcome);
-        writeCaseResults(run.resultsFile, run.work.results);
+        writeCaseResults(run.resultsFile, w.work.results);
     }
 }
 
-// What each thread of the pool keeps from task to task, made on that thread
-// as it starts: a reader of 8.TMP of its own, the block it reads into and
-// the work of its analyses.
+// What each worker of the pool keeps from task to task, made on its thread
+// as it starts (the calling thread's at its first task) and let go of there
+// as it ends: a reader of 8.TMP of its own, the block it reads into and the
+// work of its analyses.
 struct WorkerState {
     BinaryReader loadCaseFile;
     LoadCaseBlock block;
@@ -173,12 +179,21 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::u
 void runStabilityAnalysis(StabilityRun& run) {
     const int jobs = jobsFromEnvironment();
     // The threads start first and make their work structs while the files
-    // are read.
+    // are read; the calling thread is one of the workers.  Each thread lets
+    // go of its work struct as it ends, while the last records are written.
     std::vector<std::unique_ptr<WorkerState>> workers(static_cast<std::size_t>(std::max(1, jobs)));
     WorkPool pool;
-    startWorkPool(pool, jobs, [&workers](int worker) {
+    WorkPoolSetup setup;
+    setup.callerWorks = true;
+    setup.prepare = [&workers](int worker) {
         workers[static_cast<std::size_t>(worker)] = std::make_unique<WorkerState>();
-    });
+    };
+    setup.conclude = [&workers](int worker) {
+        std::unique_ptr<WorkerState>& state = workers[static_cast<std::size_t>(worker)];
+        if (state) closeBinaryFile(state->loadCaseFile);
+        state.reset();
+    };
+    startWorkPool(pool, jobs, setup);
     {
         auto geometry = std::make_unique<GeometryFile>();
         readGeometryFile(*geometry, kGeometryFileName);
@@ -186,17 +201,19 @@ void runStabilityAnalysis(StabilityRun& run) {
     }
     readRunHeader(run.header, false, kRunHeaderFileName);
     const bool inTurn = jobs <= 1 || run.header.loadCaseCount <= 1;
+    std::unique_ptr<InTurnWork> inTurnWork;
     std::vector<char> symmetric;
     if (inTurn) {
+        inTurnWork = std::make_unique<InTurnWork>();
         createBinaryFile(run.resultsFile, kResultsFileName);
         openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
-        checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, run.loadCase);
+        checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, inTurnWork->loadCase);
     } else {
         prepareFilesOnThreads(run, pool, workers, symmetric);
     }
     readOptionsFile(run.frame);
     showMessage(run.frame, " CALCULS DE STABILITE", false, false);
-    if (inTurn) analyseCasesInTurn(run);
+    if (inTurn) analyseCasesInTurn(run, *inTurnWork);
     else analyseCasesOnThreads(run, pool, workers, symmetric);
     consoleWrite("\n\n\n");
     flushBinaryFile(run.resultsFile);

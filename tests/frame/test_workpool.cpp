@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -240,11 +241,15 @@ TEST(WorkPool, TheLowestFailedIndexIsRethrownWhateverTheHandoutOrder) {
     std::swap(failuresFirst[0], failuresFirst[kCount - 1 - 9]);
     std::swap(failuresFirst[1], failuresFirst[kCount - 1 - 5]);
     const std::vector<const std::vector<int>*> handouts = {nullptr, &reversed, &failuresFirst};
+    for (const bool callerWorks : {false, true})
     for (const int jobs : {1, 2, 5}) {
         for (const std::vector<int>* handout : handouts) {
-            SCOPED_TRACE(std::string("jobs ") + std::to_string(jobs) + (handout ? " handout from " + std::to_string(handout->front()) : ""));
+            SCOPED_TRACE(std::string("jobs ") + std::to_string(jobs) + (handout ? " handout from " + std::to_string(handout->front()) : "") +
+                         (callerWorks ? ", the caller works" : ""));
             WorkPool pool;
-            startWorkPool(pool, jobs);
+            WorkPoolSetup setup;
+            setup.callerWorks = callerWorks;
+            startWorkPool(pool, jobs, setup);
             std::vector<int> followed;
             std::vector<std::atomic<int>> ran(kCount);
             try {
@@ -271,28 +276,111 @@ TEST(WorkPool, TheLowestFailedIndexIsRethrownWhateverTheHandoutOrder) {
 // A thread whose preparation failed throws that failure from each of its
 // tasks; the round ends with it, and the pool stops without waiting forever.
 TEST(WorkPool, APreparationThatThrowsFailsTheTasksOfItsThread) {
-    WorkPool pool;
-    startWorkPool(pool, 3, [](int worker) { throw ErrorStop{300 + worker, {"unprepared"}}; });
-    std::atomic<int> ran{0};
-    try {
-        runTasksOnPool(pool, 20, [&](int, int) { ran.fetch_add(1); });
-        ADD_FAILURE() << "no exception";
-    } catch (const ErrorStop& stop) {
-        EXPECT_GE(stop.number, 300);
-        EXPECT_LT(stop.number, 303);
+    for (const bool callerWorks : {false, true}) {
+        SCOPED_TRACE(callerWorks);
+        WorkPool pool;
+        WorkPoolSetup setup;
+        setup.callerWorks = callerWorks;
+        setup.prepare = [](int worker) { throw ErrorStop{300 + worker, {"unprepared"}}; };
+        startWorkPool(pool, 3, setup);
+        std::atomic<int> ran{0};
+        try {
+            runTasksOnPool(pool, 20, [&](int, int) { ran.fetch_add(1); });
+            ADD_FAILURE() << "no exception";
+        } catch (const ErrorStop& stop) {
+            EXPECT_GE(stop.number, 300);
+            EXPECT_LT(stop.number, 303);
+        }
+        EXPECT_EQ(ran.load(), 0);
+        stopWorkPool(pool);
     }
-    EXPECT_EQ(ran.load(), 0);
-    stopWorkPool(pool);
+}
+
+// With the calling thread among the workers: jobs - 1 threads, the caller's
+// tasks given worker jobs - 1 and run on the calling thread, the others on
+// the threads; every index once, followed in order; each worker prepared
+// once on its own thread, and each thread's worker concluded once on that
+// thread as it ends (the caller's is the caller's to keep).
+TEST(WorkPool, TheCallingThreadWorksAsTheLastWorker) {
+    for (const int jobs : {2, 4, 9}) {
+        SCOPED_TRACE(jobs);
+        constexpr int kCount = 60;
+        std::vector<std::thread::id> preparedOn(jobs), concludedOn(jobs);
+        std::vector<std::atomic<int>> preparations(jobs), conclusions(jobs);
+        WorkPool pool;
+        WorkPoolSetup setup;
+        setup.callerWorks = true;
+        setup.prepare = [&](int worker) {
+            preparedOn[worker] = std::this_thread::get_id();
+            preparations[worker].fetch_add(1);
+        };
+        setup.conclude = [&](int worker) {
+            concludedOn[worker] = std::this_thread::get_id();
+            conclusions[worker].fetch_add(1);
+        };
+        startWorkPool(pool, jobs, setup);
+        ASSERT_EQ(workPoolThreads(pool), jobs - 1);
+        ASSERT_EQ(callerWorker(pool), jobs - 1);
+        const std::thread::id caller = std::this_thread::get_id();
+        for (int round = 0; round < 2; ++round) {
+            std::vector<int> workerOf(kCount, -1);
+            std::vector<std::thread::id> ranOn(kCount);
+            std::vector<std::atomic<int>> runs(kCount);
+            std::atomic<bool> callerRan{false};
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            std::vector<int> followed;
+            runTasksOnPool(
+                pool, kCount,
+                [&](int i, int worker) {
+                    runs[i].fetch_add(1);
+                    workerOf[i] = worker;
+                    ranOn[i] = std::this_thread::get_id();
+                    if (ranOn[i] == caller) callerRan = true;
+                    // The threads hold on until the caller has taken a task
+                    // (it does, since none it follows can be done before).
+                    while (!callerRan.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+                    slotValue(i);
+                },
+                [&](int i) { followed.push_back(i); });
+            EXPECT_TRUE(callerRan.load()) << "round " << round;
+            ASSERT_EQ(followed.size(), static_cast<std::size_t>(kCount));
+            for (int i = 0; i < kCount; ++i) {
+                EXPECT_EQ(followed[i], i);
+                EXPECT_EQ(runs[i].load(), 1) << i;
+                ASSERT_GE(workerOf[i], 0);
+                ASSERT_LT(workerOf[i], jobs);
+                EXPECT_EQ(ranOn[i] == caller, workerOf[i] == jobs - 1) << "task " << i << " worker " << workerOf[i];
+                EXPECT_EQ(preparedOn[workerOf[i]], ranOn[i]) << "task " << i << " worker " << workerOf[i];
+            }
+        }
+        stopWorkPool(pool);
+        for (int w = 0; w < jobs; ++w) EXPECT_EQ(preparations[w].load(), 1) << w;
+        for (int w = 0; w < jobs - 1; ++w) {
+            EXPECT_EQ(conclusions[w].load(), 1) << w;
+            EXPECT_EQ(concludedOn[w], preparedOn[w]) << w;
+            EXPECT_NE(concludedOn[w], caller) << w;
+        }
+        EXPECT_EQ(conclusions[jobs - 1].load(), 0);
+        EXPECT_EQ(preparedOn[jobs - 1], caller);
+    }
 }
 
 // Released from the follower of a round, the threads still finish that
 // round (every task once, followed in order) and end; the rounds after it
 // run on the calling thread.
 TEST(WorkPool, APoolReleasedDuringARoundFinishesIt) {
+    for (const bool callerWorks : {false, true})
     for (const int releasedAt : {0, 30, 59}) {
-        SCOPED_TRACE(releasedAt);
+        SCOPED_TRACE(std::to_string(releasedAt) + (callerWorks ? ", the caller works" : ""));
         WorkPool pool;
-        startWorkPool(pool, 4);
+        std::atomic<int> concluded{0};
+        WorkPoolSetup setup;
+        setup.callerWorks = callerWorks;
+        setup.conclude = [&](int) { concluded.fetch_add(1); };
+        startWorkPool(pool, 4, setup);
+        const int threads = workPoolThreads(pool);
+        const int callerIndex = callerWorker(pool);
+        EXPECT_EQ(callerIndex, callerWorks ? 3 : 0);
         std::vector<std::atomic<int>> runs(60);
         std::vector<int> followed;
         runTasksOnPool(
@@ -310,10 +398,17 @@ TEST(WorkPool, APoolReleasedDuringARoundFinishesIt) {
             EXPECT_EQ(followed[i], i);
             EXPECT_EQ(runs[i].load(), 1) << i;
         }
+        // The rounds after the release run on the calling thread, as its
+        // own worker, once every thread has ended and concluded its worker.
         std::vector<std::thread::id> later(5);
-        runTasksOnPool(pool, 5, [&](int i, int) { later[i] = std::this_thread::get_id(); });
+        runTasksOnPool(pool, 5, [&](int i, int worker) {
+            later[i] = std::this_thread::get_id();
+            EXPECT_EQ(worker, callerIndex);
+            EXPECT_EQ(concluded.load(), threads);
+        });
         for (const auto& id : later) EXPECT_EQ(id, std::this_thread::get_id());
         stopWorkPool(pool);
+        EXPECT_EQ(concluded.load(), threads);
     }
 }
 
