@@ -39,26 +39,72 @@ mv 0.TMP 0.TMP.one; mv 7.TMP 7.TMP.one; cp 0.TMP.geo 0.TMP
 run "archres (KARVO_JOBS=$threads)" "KARVO_JOBS=$threads" "$build/archres"; res=$wall
 cmp -s 0.TMP 0.TMP.one && cmp -s 7.TMP 7.TMP.one || { echo "0.TMP or 7.TMP differs between one and $threads threads"; exit 1; }
 # archstab's run is about a tenth of a second on one thread and a hundredth
-# on all: /usr/bin/time's 10 ms cannot show the ratio.  RUNS runs of each
-# (default 21), one thread and all threads alternately so that both see the
-# same load, timed in microseconds from the start of the process to its end;
-# the medians give the speed-up.
+# on all: /usr/bin/time's 10 ms cannot show the ratio.  RUNS rounds (default
+# 21), each timing in microseconds one run on one thread, one on all threads
+# and the machine's own ceiling: as many one-thread runs as threads, each in
+# a directory of its own with copies of the files archstab reads, started at
+# once.  Those runs do the same arithmetic, each on its own, so the ratio of
+# their wall time to that of one run alone is what the machine (cores shared
+# with the other guests, memory, the kernel's start of a process) takes from
+# N times the work on N cores; N x alone / at once is the most the threads
+# can give.  Every run is a child forked before the clock starts and held on
+# a pipe until all are released, so the clock sees archstab only.  The
+# medians give the figures.
 echo "load average before the archstab runs: $(cut -d' ' -f1-3 /proc/loadavg) on $threads threads"
+for ((k = 0; k < threads; ++k)); do
+  mkdir -p "ceiling/$k"
+  for f in 3.TMP 8.TMP 9.TMP par.tmp; do if [ -e "$f" ]; then cp "$f" "ceiling/$k/"; fi; done
+done
 python3 - "$build/archstab" "$threads" "${RUNS:-21}" <<'PY'
-import os, statistics, subprocess, sys, time
+import filecmp, os, statistics, sys, time
 program, threads, runs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-walls = {1: [], threads: []}
+
+def timed(directories, jobs):
+    """Milliseconds from the release of one archstab per directory to the end of the last."""
+    gate, release = os.pipe()
+    children = []
+    for directory in directories:
+        pid = os.fork()
+        if pid == 0:
+            os.close(release)
+            os.chdir(directory)
+            null = os.open(os.devnull, os.O_RDWR)
+            for fd in (0, 1, 2):
+                os.dup2(null, fd)
+            os.read(gate, 1)  # returns at the release (end of file)
+            os.execve(program, [program], dict(os.environ, KARVO_JOBS=str(jobs)))
+        children.append(pid)
+    os.close(gate)
+    start = time.perf_counter()
+    os.close(release)
+    for pid in children:
+        _, status = os.waitpid(pid, 0)
+        if status != 0:
+            sys.exit("archstab ended with status %d in %s" % (status, directories))
+    return 1000 * (time.perf_counter() - start)
+
+alone = ["ceiling/0"]
+together = ["ceiling/%d" % k for k in range(threads)]
+walls = {"one": [], "all": [], "together": []}
 for _ in range(runs):
-    for jobs in (1, threads):
-        start = time.perf_counter()
-        subprocess.run([program], env=dict(os.environ, KARVO_JOBS=str(jobs)), stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        walls[jobs].append(1000 * (time.perf_counter() - start))
-for jobs in (1, threads):
-    w = sorted(walls[jobs])
-    print("archstab (KARVO_JOBS=%d), %d runs: median %.1f ms (fastest %.1f, slowest %.1f)" % (jobs, runs, statistics.median(w), w[0], w[-1]))
-print("archstab speed-up on %d threads (medians): %.2f (target at least %.1f = 0.6 x threads)"
-      % (threads, statistics.median(walls[1]) / statistics.median(walls[threads]), 0.6 * threads))
+    walls["one"].append(timed(alone, 1))
+    walls["all"].append(timed(alone, threads))
+    walls["together"].append(timed(together, 1))
+for directory in together:
+    if not filecmp.cmp("1.TMP", directory + "/1.TMP", shallow=False):
+        sys.exit("1.TMP of the run in %s differs" % directory)
+median = {key: statistics.median(w) for key, w in walls.items()}
+for key, jobs in (("one", 1), ("all", threads)):
+    w = sorted(walls[key])
+    print("archstab (KARVO_JOBS=%d), %d runs: median %.1f ms (fastest %.1f, slowest %.1f)"
+          % (jobs, runs, median[key], w[0], w[-1]))
+w = sorted(walls["together"])
+ceiling = threads * median["one"] / median["together"]
+print("%d one-thread runs at once: %.1f ms (fastest %.1f, slowest %.1f) against %.1f ms alone, "
+      "so at most %.1f times faster on %d threads on this machine"
+      % (threads, median["together"], w[0], w[-1], median["one"], ceiling, threads))
+print("archstab speed-up on %d threads (medians): %.2f (target at least %.1f = 0.6 x threads; ceiling above %.1f)"
+      % (threads, median["one"] / median["all"], 0.6 * threads, ceiling))
 PY
 awk -v all="$all" -v n="$threads" -v geo="$geo" -v res="$res" -v resOne="$resOne" 'BEGIN {
   printf "archres speed-up on %d threads (it lays out on 8 at most): %.2f\n", n, resOne / res
