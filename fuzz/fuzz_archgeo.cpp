@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/openfiles.h"
+
 int archgeo_main(int argc, char** argv);
 
 namespace {
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const int filesBefore = openFileCount();
     std::FILE* f = std::fopen("fuzz.dat", "wb");
     if (f == nullptr) std::abort();
     std::fwrite(data, 1, size, f);
@@ -45,5 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char* argv[] = {name, file, nullptr};
     int code = archgeo_main(2, argv);
     if (code < 0 || code > 2) std::abort();
+    // archgeo closes every file it opens, whatever it meets in the data file.
+    if (openFileCount() != filesBefore) {
+        std::fprintf(stderr, "fuzz_archgeo: %d files open after the run, %d before\n", openFileCount(), filesBefore);
+        std::abort();
+    }
     return 0;
 }

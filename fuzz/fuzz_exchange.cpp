@@ -10,14 +10,10 @@
 // over the cases and their threads, at a fraction of the cost of many.
 //
 // Threads: an input whose byte sum is a multiple of sixteen runs both
-// programs on two threads, any other on one.  Starting threads leaves
-// allocations of the thread machinery behind, which makes libFuzzer run its
-// leak check (a scan of the whole heap) after every such execution: on
-// threads an execution took three to four times as long, and with a quarter
-// of the inputs threaded they took more than half of the time.  One input in
-// sixteen keeps the threaded paths (the pool, the re-layout of cases that
-// depend on earlier ones) under the fuzzer; the sanitizer and
-// thread-sanitizer tests cover them as well.
+// programs on two threads, any other on one.  One input in sixteen keeps
+// the threaded paths (the pool, the re-layout of cases that depend on
+// earlier ones) under the fuzzer; the sanitizer and thread-sanitizer tests
+// cover them as well, at no cost to the executions of the others.
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,6 +23,7 @@
 #include <string>
 
 #include "fuzz/firstcases.h"
+#include "fuzz/openfiles.h"
 #include "fuzz/split.h"
 
 int archstab_main(int argc, char** argv);
@@ -36,6 +33,15 @@ namespace {
 
 std::string workdir;
 constexpr int kMostCases = 2;
+
+// The sum of the input's bytes, with its loop left out of the comparison
+// tracing: traced, the comparison of its index on each byte was a fifth of an
+// execution, and tells the fuzzer nothing.
+__attribute__((no_sanitize("coverage"), noinline)) std::size_t byteSumOf(const std::uint8_t* data, std::size_t size) {
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < size; ++i) sum += data[i];
+    return sum;
+}
 
 void writeFile(const char* name, const std::uint8_t* data, std::size_t size) {
     std::FILE* f = std::fopen(name, "wb");
@@ -68,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const names[5] = {"3.TMP", "9.TMP", "8.TMP", "2.TMP", "1.TMP"};
     ExchangeParts parts = splitExchangeInput(data, size);
     if (!parts.valid) return 0;
+    // Both programs must close every file they open, whatever they meet: a
+    // program called in process again and again must not run out of files.
+    const int filesBefore = openFileCount();
     std::array<std::uint8_t, 256> header;
     cutToFirstCases(parts, kMostCases, header);
     const std::uint8_t* const* start = parts.start;
@@ -75,9 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 5; ++i) writeFile(names[i], start[i], length[i]);
     writeFile("0.TMP", nullptr, 0);
     // No other thread runs between executions: setting the variable is safe.
-    std::size_t byteSum = 0;
-    for (std::size_t i = 0; i < size; ++i) byteSum += data[i];
-    setenv("KARVO_JOBS", byteSum % 16 == 0 ? "2" : "1", 1);
+    setenv("KARVO_JOBS", byteSumOf(data, size) % 16 == 0 ? "2" : "1", 1);
     char stab[] = "archstab";
     char* stabArgs[] = {stab, nullptr};
     int code = archstab_main(1, stabArgs);
@@ -88,5 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char* resArgs[] = {res, nullptr};
     code = archres_main(1, resArgs);
     if (code < 0 || code > 2) std::abort();
+    if (openFileCount() != filesBefore) {
+        std::fprintf(stderr, "fuzz_exchange: %d files open after the run, %d before\n", openFileCount(), filesBefore);
+        std::abort();
+    }
     return 0;
 }

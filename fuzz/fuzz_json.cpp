@@ -7,9 +7,8 @@
 //
 // Input layout: that of the exchange targets (fuzz/split.h).  A run of
 // more than one case is cut to its first (fuzz/firstcases.h): the document
-// of one case on the examples' arches is already 50 to 200 KB, and checking
-// it (parsed twice, for the missing-value check and for the schema) costs
-// two to three times what writing it does.  The writer handles every case
+// of one case on the examples' arches is already 50 to 200 KB, and writing
+// and checking it is most of an execution.  The writer handles every case
 // alike; the tests cover documents of many cases.
 #include <unistd.h>
 
@@ -70,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // each run from a cleared state): allocating and clearing its 0.8 MB
     // anew was a fifth of an execution under the address sanitizer.
     static ResultsWriterWork work;
+    // Cleared again when the execution ends, whatever its outcome: a state
+    // holding more strings than after the run before would count as memory
+    // kept by the execution, and libFuzzer would then run it again and scan
+    // the heap for a leak.
+    struct ClearAtEnd {
+        ~ClearAtEnd() { clearResultsWriterWork(work); }
+    } clearAtEnd;
     const ExchangeParts parts = splitExchangeInput(data, size);
     if (!parts.valid) return 0;
     ExchangeParts cut = parts;
@@ -100,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!validatesAgainstResultsSchema(text, why)) {
         std::fprintf(stderr, "results.json does not follow its schema: %s\n", why.c_str());
         std::abort();
+    }
+    static bool validatorTried = false;
+    if (!validatorTried) {
+        if (!rejectsAlteredCopies(text, why)) {
+            std::fprintf(stderr, "fuzz_json: the schema validator cannot be trusted: %s\n", why.c_str());
+            std::abort();
+        }
+        validatorTried = true;
     }
     return 0;
 }

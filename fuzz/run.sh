@@ -28,11 +28,11 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 
 # The schema validator of the results target (header-only).
-if [ ! -f /usr/include/valijson/validator.hpp ]; then
-  echo "installing the Debian package libvalijson-dev"
+if [ ! -f /usr/include/rapidjson/schema.h ]; then
+  echo "installing the Debian package rapidjson-dev"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo -n"
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libvalijson-dev >/dev/null ||
-    { echo "fuzz: the JSON Schema validator is missing: install the Debian package libvalijson-dev" >&2; exit 1; }
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends rapidjson-dev >/dev/null ||
+    { echo "fuzz: the JSON Schema validator is missing: install the Debian package rapidjson-dev" >&2; exit 1; }
 fi
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKARVO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -691,6 +691,15 @@ void writeCase(std::ostream& out, const ResRun& run, const CaseDetail& detail, c
 ResultsWriterWork::ResultsWriterWork() : run(std::make_unique<ResRun>()), detail(std::make_unique<CaseDetail>()) {}
 ResultsWriterWork::~ResultsWriterWork() = default;
 
+void clearResultsWriterWork(ResultsWriterWork& work) {
+    // Made again in place, as new (value-initialised), so that no copy of
+    // the state passes through the stack.
+    std::destroy_at(work.run.get());
+    std::construct_at(work.run.get());
+    std::destroy_at(work.detail.get());
+    std::construct_at(work.detail.get());
+}
+
 void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const ResultsExtras& extras) {
     ResultsWriterWork work;
     writeResultsData(workdir, info, extras, work);
@@ -699,12 +708,8 @@ void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const
 void writeResultsData(const fs::path& workdir, const ResultsRunInfo& info, const ResultsExtras& extras,
                       ResultsWriterWork& work) {
     removeResultsData(workdir);
-    // Made again in place, as new (value-initialised): nothing of an earlier
-    // run is left to read, and no copy of the state passes through the stack.
-    std::destroy_at(work.run.get());
-    std::construct_at(work.run.get());
-    std::destroy_at(work.detail.get());
-    std::construct_at(work.detail.get());
+    // Nothing of an earlier run is left to read.
+    clearResultsWriterWork(work);
     ResRun* const run = work.run.get();
     CaseDetail* const detail = work.detail.get();
     const fs::path jsonPath = workdir / kResultsJsonName;

@@ -114,6 +114,10 @@ struct ResultsWriterWork {
 void writeResultsData(const std::filesystem::path& workdir, const ResultsRunInfo& info,
                       const ResultsExtras& extras, ResultsWriterWork& work);
 
+// Makes the state as new again in place, releasing the strings and lists the
+// last run left in it, so that it holds the same memory after every run.
+void clearResultsWriterWork(ResultsWriterWork& work);
+
 // Checks a text written as results.json: a JSON document (so every number
 // in it is finite) in which every reason of a "missing" member explains a
 // null member of its object.  `why` says what is wrong when it is not.  For

@@ -77,6 +77,13 @@ void analyseCasesInTurn(StabilityRun& run, InTurnWork& w) {
 // as it ends: a reader of 8.TMP of its own, the block it reads into and the
 // work of its analyses.
 struct WorkerState {
+    WorkerState() = default;
+    WorkerState(const WorkerState&) = delete;
+    WorkerState& operator=(const WorkerState&) = delete;
+    // The reader is closed with the state: a program called again in the
+    // same process (the fuzz target) would otherwise keep one open file per
+    // thread of every run.
+    ~WorkerState() { closeBinaryFile(loadCaseFile); }
     BinaryReader loadCaseFile;
     LoadCaseBlock block;
     CaseWork work;

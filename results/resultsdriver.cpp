@@ -246,6 +246,20 @@ void printCasesOnThreads(ResRun& run, const CaseOffsets& offsets, int jobs) {
     const int count = run.header.loadCaseCount;
     std::vector<CaseText> texts(static_cast<std::size_t>(count));
     std::vector<std::unique_ptr<ResRun>> runs(static_cast<std::size_t>(std::min(jobs, count)));
+    // The threads' own readers are closed when the cases are done or one
+    // stops the run: archres called again in the same process (the fuzz
+    // target) would otherwise keep three open files per thread of every run.
+    struct CloseReaders {
+        std::vector<std::unique_ptr<ResRun>>& runs;
+        ~CloseReaders() {
+            for (const std::unique_ptr<ResRun>& own : runs) {
+                if (!own) continue;
+                closeBinaryFile(own->resultsFile);
+                closeBinaryFile(own->loadCaseFile);
+                closeBinaryFile(own->effortsFile);
+            }
+        }
+    } closeReaders{runs};
     std::mutex mutex;
     std::condition_variable appended;
     int written = 0;         // cases appended to the files
