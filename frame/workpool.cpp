@@ -14,6 +14,18 @@
 
 namespace karvo {
 
+namespace {
+
+// Threads each thread of the pool starts (the caller's too).  Starting a
+// thread is a few tens of microseconds of the parent's time, but the new
+// thread may wait far longer for a processor to take it up (an idle virtual
+// processor to be woken, or a busy one to give it a turn): a parent that
+// starts its children one after the other has their waits overlap, where a
+// deep tree adds them up level after level.
+constexpr int kStartFanOut = 4;
+
+}  // namespace
+
 // What the threads and the calling thread share.  A round is open from its
 // start until the caller has followed it to its end; a thread joins a round
 // once (counted in `active`) and leaves it when no index is left.  `done[i]`
@@ -26,11 +38,11 @@ struct WorkPoolThreads {
     int jobs = 0;         // workers, the calling thread included when it works
     int threadCount = 0;  // threads started: jobs, or jobs - 1 when the caller works
     bool callerWorks = false;
-    // The caller starts thread 0 only; thread t starts threads 2t + 1 and
-    // 2t + 2 before anything else, so that the caller goes on at once and
-    // all are up after a few steps of a tree (starting a thread takes tens
-    // of microseconds).  threads[t] is written by its parent only, and read
-    // once the parent has been joined.
+    // The threads start one another in a tree of kStartFanOut children a
+    // node: node 0 is the caller, node t + 1 thread t, and node n starts
+    // nodes n k + 1 to n k + k (threads n k to n k + k - 1) before anything
+    // else.  threads[t] is written by its parent only, and read once the
+    // parent has been joined.
     std::vector<std::thread> threads;
     std::function<void(int)> prepare;
     std::function<void(int)> conclude;
@@ -51,12 +63,15 @@ struct WorkPoolThreads {
     std::vector<char> done;
     std::vector<std::exception_ptr> failure;
 
-    void start(int worker) {
-        for (const int child : {2 * worker + 1, 2 * worker + 2}) {
-            if (child < threadCount) {
-                threads[static_cast<std::size_t>(child)] = std::thread([this, child] { start(child); });
-            }
+    void startChildren(int node) {
+        for (int j = 0; j < kStartFanOut; ++j) {
+            const int child = node * kStartFanOut + j;
+            if (child < threadCount) threads[static_cast<std::size_t>(child)] = std::thread([this, child] { start(child); });
         }
+    }
+
+    void start(int worker) {
+        startChildren(worker + 1);
         std::exception_ptr unprepared;
         if (prepare) {
             try {
@@ -144,7 +159,7 @@ void startWorkPool(WorkPool& pool, int jobs, const WorkPoolSetup& setup) {
     state.prepare = setup.prepare;
     state.conclude = setup.conclude;
     state.threads.resize(static_cast<std::size_t>(threadCount));
-    state.threads[0] = std::thread([&state] { state.start(0); });
+    state.startChildren(0);
 }
 
 int workPoolThreads(const WorkPool& pool) { return pool.threads ? pool.threads->threadCount : 0; }
