@@ -195,11 +195,7 @@ void runStabilityAnalysis(StabilityRun& run) {
     setup.prepare = [&workers](int worker) {
         workers[static_cast<std::size_t>(worker)] = std::make_unique<WorkerState>();
     };
-    setup.conclude = [&workers](int worker) {
-        std::unique_ptr<WorkerState>& state = workers[static_cast<std::size_t>(worker)];
-        if (state) closeBinaryFile(state->loadCaseFile);
-        state.reset();
-    };
+    setup.conclude = [&workers](int worker) { workers[static_cast<std::size_t>(worker)].reset(); };
     startWorkPool(pool, jobs, setup);
     {
         auto geometry = std::make_unique<GeometryFile>();
