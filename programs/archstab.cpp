@@ -89,14 +89,48 @@ struct WorkerState {
     CaseWork work;
 };
 
+// The states of every worker in one block of memory, reserved (not
+// touched) by the calling thread and made piece by piece, each by its worker
+// on its own thread.  The first touch of fresh memory is a page fault, and
+// faults of threads that each map a block of their own queue behind one
+// another's mappings: 15 threads each making 400 KB of their own took 4.1 to
+// 4.8 ms, in one block made once 1.5 to 2.8 ms (one thread alone: 0.3 to
+// 0.5 ms).  made[w] is read and written by worker w only (and by the
+// destructor, once the threads are joined).
+struct WorkerStates {
+    explicit WorkerStates(int n)
+        : count(n), storage(std::allocator<WorkerState>().allocate(static_cast<std::size_t>(n))),
+          made(static_cast<std::size_t>(n), 0) {}
+    WorkerStates(const WorkerStates&) = delete;
+    WorkerStates& operator=(const WorkerStates&) = delete;
+    ~WorkerStates() {
+        for (int w = 0; w < count; ++w) letGo(w);
+        std::allocator<WorkerState>().deallocate(storage, static_cast<std::size_t>(count));
+    }
+    WorkerState& of(int w) {
+        if (made[static_cast<std::size_t>(w)] == 0) {
+            std::construct_at(storage + w);
+            made[static_cast<std::size_t>(w)] = 1;
+        }
+        return storage[w];
+    }
+    void letGo(int w) {
+        if (made[static_cast<std::size_t>(w)] == 0) return;
+        std::destroy_at(storage + w);
+        made[static_cast<std::size_t>(w)] = 0;
+    }
+    int count;
+    WorkerState* storage;
+    std::vector<char> made;
+};
+
 // Block c (0-based) of 8.TMP into the worker's block, read through the
 // worker's own reader (opened at its first block).
-LoadCaseBlock& readBlockOnWorker(std::unique_ptr<WorkerState>& state, int c, int count) {
-    if (!state) state = std::make_unique<WorkerState>();
-    if (!state->loadCaseFile.open) openBinaryFile(state->loadCaseFile, kLoadCaseFileName);
-    seekBinaryFile(state->loadCaseFile, c * kLoadCaseBlockBytes);
-    readLoadCaseBlockOfRun(state->loadCaseFile, c + 1, count, state->block);
-    return state->block;
+LoadCaseBlock& readBlockOnWorker(WorkerState& state, int c, int count) {
+    if (!state.loadCaseFile.open) openBinaryFile(state.loadCaseFile, kLoadCaseFileName);
+    seekBinaryFile(state.loadCaseFile, c * kLoadCaseBlockBytes);
+    readLoadCaseBlockOfRun(state.loadCaseFile, c + 1, count, state.block);
+    return state.block;
 }
 
 // 1.TMP created (emptied: a file left by an earlier run can be long, and
@@ -104,7 +138,7 @@ LoadCaseBlock& readBlockOnWorker(std::unique_ptr<WorkerState>& state, int c, int
 // every block read and checked (its length, finite numbers), then the end of
 // the file; and whether each case takes the symmetric analysis.  The failure
 // reported is that of the lowest task, the one met when this is done in turn.
-void prepareFilesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::unique_ptr<WorkerState>>& workers,
+void prepareFilesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& workers,
                            std::vector<char>& symmetric) {
     const int count = run.header.loadCaseCount;
     symmetric.assign(static_cast<std::size_t>(count), 0);
@@ -114,7 +148,7 @@ void prepareFilesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::u
             return;
         }
         const int c = task - 1;
-        const LoadCaseBlock& block = readBlockOnWorker(workers[static_cast<std::size_t>(worker)], c, count);
+        const LoadCaseBlock& block = readBlockOnWorker(workers.of(worker), c, count);
         symmetric[static_cast<std::size_t>(c)] = useSymmetricAnalysis(run.model.geometry, block) ? 1 : 0;
     });
     openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
@@ -143,7 +177,7 @@ void countProgressMark(void* slot) { ++static_cast<CaseSlot*>(slot)->marks; }
 // receive what one thread gives, in the same order, while the later cases
 // are still analysed.  A case that fails ends the run at its turn, after
 // the cases before it.
-void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::unique_ptr<WorkerState>>& workers,
+void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& workers,
                            const std::vector<char>& symmetric) {
     const int count = run.header.loadCaseCount;
     std::vector<int> handout;  // case indices in the order they are handed out
@@ -157,13 +191,13 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, std::vector<std::u
     runTasksOnPool(
         pool, count,
         [&](int c, int worker) {
-            std::unique_ptr<WorkerState>& state = workers[static_cast<std::size_t>(worker)];
+            WorkerState& state = workers.of(worker);
             const LoadCaseBlock& block = readBlockOnWorker(state, c, count);
             CaseSlot& slot = slots[static_cast<std::size_t>(c)];
             try {
-                slot.outcome = analyse(run.model, block, state->work, c + 1, ProgressMarks{countProgressMark, &slot});
+                slot.outcome = analyse(run.model, block, state.work, c + 1, ProgressMarks{countProgressMark, &slot});
                 createBinaryMemory(slot.record, kResultsFileName);
-                writeCaseResults(slot.record, state->work.results);
+                writeCaseResults(slot.record, state.work.results);
             } catch (...) {
                 slot.failure = std::current_exception();
             }
@@ -188,14 +222,14 @@ void runStabilityAnalysis(StabilityRun& run) {
     // The threads start first and make their work structs while the files
     // are read; the calling thread is one of the workers.  Each thread lets
     // go of its work struct as it ends, while the last records are written.
-    std::vector<std::unique_ptr<WorkerState>> workers(static_cast<std::size_t>(std::max(1, jobs)));
+    WorkerStates workers(std::max(1, jobs));
     WorkPool pool;
     WorkPoolSetup setup;
     setup.callerWorks = true;
     setup.prepare = [&workers](int worker) {
-        workers[static_cast<std::size_t>(worker)] = std::make_unique<WorkerState>();
+        workers.of(worker);
     };
-    setup.conclude = [&workers](int worker) { workers[static_cast<std::size_t>(worker)].reset(); };
+    setup.conclude = [&workers](int worker) { workers.letGo(worker); };
     startWorkPool(pool, jobs, setup);
     {
         auto geometry = std::make_unique<GeometryFile>();
