@@ -11,6 +11,7 @@
 // over silently could not leave the fuzzer without its oracle.
 #include "fuzz/resultsschema.h"
 
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -38,7 +39,11 @@ void rewriteConst(rapidjson::Value& schema, rapidjson::Document::AllocatorType& 
 // keywords.
 void rewriteConstInMap(rapidjson::Value& map, rapidjson::Document::AllocatorType& allocator) {
     if (!map.IsObject()) return;
-    for (auto member = map.MemberBegin(); !(member == map.MemberEnd()); ++member) rewriteConst(member->value, allocator);
+    // By position: comparing two of this library's member iterators is
+    // ambiguous in C++20.
+    for (rapidjson::SizeType i = 0; i < map.MemberCount(); ++i) {
+        rewriteConst((map.MemberBegin() + static_cast<std::ptrdiff_t>(i))->value, allocator);
+    }
 }
 
 void rewriteConst(rapidjson::Value& schema, rapidjson::Document::AllocatorType& allocator) {

@@ -152,9 +152,6 @@ inline Lanes magnitudeOf(Lanes x) {
     const LaneMask noSign{0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
     return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(x) & noSign);
 }
-inline Lanes chooseLanes(LaneMask m, Lanes a, Lanes b) {
-    return reinterpret_cast<Lanes>((m & reinterpret_cast<LaneMask>(a)) | (~m & reinterpret_cast<LaneMask>(b)));
-}
 
 }  // namespace
 
