@@ -18,6 +18,26 @@ std::vector<T> usedEntries(const std::array<T, N>& list) {
     return std::vector<T>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
+// The members a load case and its packed form have alike: the title, the
+// coefficients, the symmetry and the counts of each half's loads.  One copy
+// for both ways, so that a member added to both is carried both ways.
+template <typename From, typename To>
+void copyCaseMembers(const From& from, To& to) {
+    to.title = from.title;
+    to.coefSelfWeight = from.coefSelfWeight;
+    to.coefFill = from.coefFill;
+    to.coefConcentrated = from.coefConcentrated;
+    to.coefDistributed = from.coefDistributed;
+    to.coefExceptional = from.coefExceptional;
+    to.loadSymmetric = from.loadSymmetric;
+    for (std::size_t s = 0; s < 2; ++s) {
+        to.loads[s].fillCount = from.loads[s].fillCount;
+        to.loads[s].concentratedCount = from.loads[s].concentratedCount;
+        to.loads[s].distributedCount = from.loads[s].distributedCount;
+        to.loads[s].exceptionalCount = from.loads[s].exceptionalCount;
+    }
+}
+
 template <typename T, std::size_t N>
 void unpackEntries(const std::vector<T>& packed, std::array<T, N>& out) {
     std::memset(static_cast<void*>(out.data()), 0, sizeof(T) * N);
@@ -28,20 +48,10 @@ void unpackEntries(const std::vector<T>& packed, std::array<T, N>& out) {
 
 PackedLoadCase packLoadCase(const LoadCase& c) {
     PackedLoadCase p;
-    p.title = c.title;
-    p.coefSelfWeight = c.coefSelfWeight;
-    p.coefFill = c.coefFill;
-    p.coefConcentrated = c.coefConcentrated;
-    p.coefDistributed = c.coefDistributed;
-    p.coefExceptional = c.coefExceptional;
-    p.loadSymmetric = c.loadSymmetric;
+    copyCaseMembers(c, p);
     for (std::size_t s = 0; s < 2; ++s) {
         const LoadSet& set = c.loads[s];
         PackedLoadSet& out = p.loads[s];
-        out.fillCount = set.fillCount;
-        out.concentratedCount = set.concentratedCount;
-        out.distributedCount = set.distributedCount;
-        out.exceptionalCount = set.exceptionalCount;
         out.fillZones = usedEntries(set.fillZones);
         out.concentratedForces = usedEntries(set.concentratedForces);
         out.distributedForces = usedEntries(set.distributedForces);
@@ -51,20 +61,10 @@ PackedLoadCase packLoadCase(const LoadCase& c) {
 }
 
 void unpackLoadCase(const PackedLoadCase& p, LoadCase& c) {
-    c.title = p.title;
-    c.coefSelfWeight = p.coefSelfWeight;
-    c.coefFill = p.coefFill;
-    c.coefConcentrated = p.coefConcentrated;
-    c.coefDistributed = p.coefDistributed;
-    c.coefExceptional = p.coefExceptional;
-    c.loadSymmetric = p.loadSymmetric;
+    copyCaseMembers(p, c);
     for (std::size_t s = 0; s < 2; ++s) {
         const PackedLoadSet& set = p.loads[s];
         LoadSet& out = c.loads[s];
-        out.fillCount = set.fillCount;
-        out.concentratedCount = set.concentratedCount;
-        out.distributedCount = set.distributedCount;
-        out.exceptionalCount = set.exceptionalCount;
         unpackEntries(set.fillZones, out.fillZones);
         unpackEntries(set.concentratedForces, out.concentratedForces);
         unpackEntries(set.distributedForces, out.distributedForces);

@@ -3,7 +3,7 @@
 # FUZZ_SECONDS (default 60) on all cores (libFuzzer's fork mode, FUZZ_JOBS
 # processes, default the number of cores; FUZZ_MODE=jobs runs independent
 # processes on the one corpus instead), one target after the other, from
-# a corpus kept in $FUZZ_BUILD/corpus/NAME and seeded with the examples, the
+# a corpus kept in $FUZZ_BUILD/corpus/NAME and started from the examples, the
 # test data and the findings kept in tests/data/fuzz.  Ends with one summary
 # line per target:
 #   fuzz_NAME: N executions, C inputs in the corpus, F coverage features
@@ -42,19 +42,19 @@ if [ ${#targets[@]} -eq 0 ]; then
     grep -q "karvo_fuzz_target($t " fuzz/CMakeLists.txt && targets+=("$t")
   done
 fi
-cmake --build "$build" -j "$(( jobs < 6 ? jobs : 6 ))" --target "${targets[@]}" archgeo archstab archres fuzz_seedcut >/dev/null
+cmake --build "$build" -j "$(( jobs < 6 ? jobs : 6 ))" --target "${targets[@]}" archgeo archstab archres fuzz_startcut >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p fuzz/crashes "$work/seed-data" "$work/start-exchange" "$work/seed-cmdline"
+mkdir -p fuzz/crashes "$work/start-data" "$work/start-exchange" "$work/start-cmdline"
 
-# Data-file seeds: the examples and the test data files.
+# Data-file starting inputs: the examples and the test data files.
 for f in examples/*.dat tests/data/*.dat tests/data/*/*.dat docs/*.dat; do
-  [ -f "$f" ] && cp "$f" "$work/seed-data/$(echo "$f" | tr / _)"
+  [ -f "$f" ] && cp "$f" "$work/start-data/$(echo "$f" | tr / _)"
 done
-for f in tests/data/fuzz/geo-* tests/data/fuzz/data-*; do [ -f "$f" ] && cp "$f" "$work/seed-data/"; done
+for f in tests/data/fuzz/geo-* tests/data/fuzz/data-*; do [ -f "$f" ] && cp "$f" "$work/start-data/"; done
 
-# Exchange seeds: the files of a real run on each example, packed as five
+# Exchange starting inputs: the files of a real run on each example, packed as five
 # 32-bit lengths followed by 3.TMP 9.TMP 8.TMP 2.TMP 1.TMP.
 pack() {
   python3 - "$@" <<'PY'
@@ -82,15 +82,15 @@ for f in tests/data/fuzz/exchange-*; do [ -f "$f" ] && cp "$f" "$work/start-exch
 for n in 1 2; do
   mkdir -p "$work/exchange-first-$n"
   for f in "$work"/start-exchange/*; do
-    "$build/fuzz_seedcut" "$f" "$n" "$work/exchange-first-$n/$(basename "$f")"
+    "$build/fuzz_startcut" "$f" "$n" "$work/exchange-first-$n/$(basename "$f")"
   done
 done
-for f in tests/data/fuzz/cmdline-* fuzz/cmdline-seeds/*; do [ -f "$f" ] && cp "$f" "$work/seed-cmdline/"; done
+for f in tests/data/fuzz/cmdline-* fuzz/cmdline-start/*; do [ -f "$f" ] && cp "$f" "$work/start-cmdline/"; done
 
-seeds_for() {
+starts_for() {
   case "$1" in
-    fuzz_datafile|fuzz_archgeo) echo "$work/seed-data" ;;
-    fuzz_cmdline) echo "$work/seed-cmdline" ;;
+    fuzz_datafile|fuzz_archgeo) echo "$work/start-data" ;;
+    fuzz_cmdline) echo "$work/start-cmdline" ;;
     fuzz_analysis|fuzz_json) echo "$work/exchange-first-1" ;;
     fuzz_exchange) echo "$work/exchange-first-2" ;;
     *) echo "$work/start-exchange" ;;
@@ -119,7 +119,7 @@ for target in "${targets[@]}"; do
   log="$work/$target.log"
   logs="$work/$target-logs"
   mkdir -p "$logs"
-  inputs_and_dict=("$corpus" "$(seeds_for "$target")" $(dict_for "$target"))
+  inputs_and_dict=("$corpus" "$(starts_for "$target")" $(dict_for "$target"))
   options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048
            -artifact_prefix="$PWD/fuzz/crashes/" -print_final_stats=1)
   if [ "$mode" = fork ]; then

@@ -1,6 +1,6 @@
 // Writes a starting input of the exchange-file layout cut to its first load cases
 // (fuzz/firstcases.h), so that they hold only bytes the targets read.
-// Usage: fuzz_seedcut INPUT CASES OUTPUT
+// Usage: fuzz_startcut INPUT CASES OUTPUT
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: fuzz_seedcut INPUT CASES OUTPUT\n");
+        std::fprintf(stderr, "usage: fuzz_startcut INPUT CASES OUTPUT\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     ExchangeParts parts = splitExchangeInput(data.data(), data.size());
     if (!in.good() && !in.eof()) parts.valid = false;
     if (!parts.valid || most < 1) {
-        std::fprintf(stderr, "fuzz_seedcut: %s: not a packed run, or CASES \"%s\" below 1\n", argv[1], argv[2]);
+        std::fprintf(stderr, "fuzz_startcut: %s: not a packed run, or CASES \"%s\" below 1\n", argv[1], argv[2]);
         return 2;
     }
     std::array<std::uint8_t, 256> header{};
