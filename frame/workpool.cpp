@@ -12,6 +12,10 @@
 
 #include "frame/errors.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace karvo {
 
 namespace {
@@ -23,6 +27,72 @@ namespace {
 // starts its children one after the other has their waits overlap, where a
 // deep tree adds them up level after level.
 constexpr int kStartFanOut = 4;
+
+// Where the threads of a pool run.  A pool with as many workers as the
+// processors the process may use gives each worker a processor of its own
+// and keeps it there until it ends.  Left to itself, the scheduler of this
+// kind of virtual machine put two workers on one processor in most runs of
+// 15 threads on 15 processors (a new thread placed beside its parent, a
+// thread woken from a wait placed beside the one that woke it) and did not
+// move either for the rest of the run, while another processor stayed idle:
+// the cases of those two took 4 to 7 ms in place of 1 to 1.5.  A smaller
+// pool is left to the scheduler: processes of a few threads each may share
+// the machine, and fixed places would put them all on the same processors.
+// The places are a request: where the system refuses one, the thread runs
+// wherever it is.
+struct Placement {
+    std::vector<int> places;  // processor of thread t: places[t % size]; empty: none
+#if defined(__linux__)
+    bool callerPinned = false;
+    cpu_set_t callerMask{};  // the calling thread's processors before the pool, given back at its stop
+#endif
+};
+
+#if defined(__linux__)
+void pinCurrentThread(int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+}
+
+// The places of a pool of `jobs` workers started from the calling thread:
+// the processors it may use, its own last (so that it is left to it when it
+// works, or to the last thread when it does not); a calling thread that
+// works is held on its processor until the pool stops.
+void planPlacement(Placement& placement, int jobs, bool callerWorks) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    if (jobs < CPU_COUNT(&allowed)) return;
+    const int here = sched_getcpu();
+    const bool hereAllowed = here >= 0 && here < CPU_SETSIZE && CPU_ISSET(here, &allowed);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed) && !(hereAllowed && cpu == here)) placement.places.push_back(cpu);
+    }
+    if (hereAllowed) placement.places.push_back(here);
+    if (callerWorks && hereAllowed) {
+        placement.callerMask = allowed;
+        placement.callerPinned = true;
+        pinCurrentThread(here);
+    }
+}
+
+void placeThread(const Placement& placement, int thread) {
+    if (placement.places.empty()) return;
+    pinCurrentThread(placement.places[static_cast<std::size_t>(thread) % placement.places.size()]);
+}
+
+void releaseCaller(Placement& placement) {
+    if (!placement.callerPinned) return;
+    sched_setaffinity(0, sizeof placement.callerMask, &placement.callerMask);
+    placement.callerPinned = false;
+}
+#else
+void planPlacement(Placement&, int, bool) {}
+void placeThread(const Placement&, int) {}
+void releaseCaller(Placement&) {}
+#endif
 
 }  // namespace
 
@@ -46,6 +116,7 @@ struct WorkPoolThreads {
     std::vector<std::thread> threads;
     std::function<void(int)> prepare;
     std::function<void(int)> conclude;
+    Placement placement;
     bool quit = false;
     // The calling thread as worker jobs - 1: prepared at its first task.
     bool callerPrepared = false;
@@ -71,6 +142,7 @@ struct WorkPoolThreads {
     }
 
     void start(int worker) {
+        placeThread(placement, worker);
         startChildren(worker + 1);
         std::exception_ptr unprepared;
         if (prepare) {
@@ -159,6 +231,7 @@ void startWorkPool(WorkPool& pool, int jobs, const WorkPoolSetup& setup) {
     state.prepare = setup.prepare;
     state.conclude = setup.conclude;
     state.threads.resize(static_cast<std::size_t>(threadCount));
+    planPlacement(state.placement, jobs, setup.callerWorks);
     state.startChildren(0);
 }
 
@@ -180,6 +253,7 @@ void stopWorkPool(WorkPool& pool) {
     releaseWorkPool(pool);
     // In the order of the tree: each thread after the one that started it.
     for (auto& t : pool.threads->threads) t.join();
+    releaseCaller(pool.threads->placement);
     pool.threads.reset();
 }
 

@@ -20,6 +20,11 @@
 // jobs <= 1 runs everything on the calling thread, task(i) then inOrder(i):
 // no thread is started.
 //
+// A pool with as many workers as the processors the process may use gives
+// each thread a processor of its own for its life (and holds a calling
+// thread that works on its processor until the pool stops); a smaller pool
+// is left to the system's scheduler.
+//
 // A WorkPool keeps its threads from one round of tasks to the next: a
 // program starts them once, early, so that they are up while it reads its
 // files, and gives them several rounds (checking the blocks of a file, then

@@ -13,6 +13,10 @@
 #include "frame/errors.h"
 #include "frame/workpool.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 using namespace karvo;
 
 namespace {
@@ -411,6 +415,70 @@ TEST(WorkPool, APoolReleasedDuringARoundFinishesIt) {
         EXPECT_EQ(concluded.load(), threads);
     }
 }
+
+#if defined(__linux__)
+// The processors a thread may run on, as a set of numbers.
+std::set<int> processorsOfThisThread() {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    EXPECT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    std::set<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &mask)) cpus.insert(cpu);
+    }
+    return cpus;
+}
+
+// A pool as large as the machine: each worker (the calling thread's too)
+// held on a processor of its own while it works, together every processor
+// the process may use, and the calling thread given back all of them when
+// the pool stops.  A pool of one worker fewer leaves every thread free.
+TEST(WorkPool, AWholeMachinePoolGivesEachWorkerAProcessorOfItsOwn) {
+    const std::set<int> allowed = processorsOfThisThread();
+    const int n = static_cast<int>(allowed.size());
+    if (n < 3) GTEST_SKIP() << "needs three processors, the process may use " << n;
+    for (const bool callerWorks : {true, false}) {
+        SCOPED_TRACE(callerWorks ? "the caller works" : "the caller follows");
+        for (const int jobs : {n, n - 1}) {
+            SCOPED_TRACE(jobs);
+            std::vector<std::set<int>> seen(static_cast<std::size_t>(jobs));
+            std::mutex mutex;
+            WorkPool pool;
+            WorkPoolSetup setup;
+            setup.callerWorks = callerWorks;
+            startWorkPool(pool, jobs, setup);
+            std::atomic<int> started{0};
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            runTasksOnPool(pool, 4 * jobs, [&](int, int worker) {
+                const std::set<int> cpus = processorsOfThisThread();
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    seen[static_cast<std::size_t>(worker)].insert(cpus.begin(), cpus.end());
+                }
+                // Every worker takes a task: the first ones wait for the others.
+                started.fetch_add(1);
+                while (started.load() < jobs && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            });
+            stopWorkPool(pool);
+            EXPECT_EQ(processorsOfThisThread(), allowed);
+            std::set<int> all;
+            for (int w = 0; w < jobs; ++w) {
+                const std::set<int>& cpus = seen[static_cast<std::size_t>(w)];
+                ASSERT_FALSE(cpus.empty()) << "worker " << w << " took no task";
+                if (jobs == n) {
+                    EXPECT_EQ(cpus.size(), 1u) << "worker " << w;
+                    for (const int cpu : cpus) EXPECT_TRUE(all.insert(cpu).second) << "processor " << cpu << " twice";
+                } else {
+                    EXPECT_EQ(cpus, allowed) << "worker " << w;
+                }
+            }
+            if (jobs == n) {
+                EXPECT_EQ(all, allowed);
+            }
+        }
+    }
+}
+#endif
 
 TEST(WorkPool, NoTasks) {
     bool called = false;
