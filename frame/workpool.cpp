@@ -20,13 +20,6 @@ namespace karvo {
 
 namespace {
 
-// Threads each thread of the pool starts (the caller's too).  Starting a
-// thread is a few tens of microseconds of the parent's time, but the new
-// thread may wait far longer for a processor to take it up (an idle virtual
-// processor to be woken, or a busy one to give it a turn): a parent that
-// starts its children one after the other has their waits overlap, where a
-// deep tree adds them up level after level.
-constexpr int kStartFanOut = 4;
 
 // Where the threads of a pool run.  A pool with as many workers as the
 // processors the process may use gives each worker a processor of its own
@@ -78,9 +71,15 @@ void planPlacement(Placement& placement, int jobs, bool callerWorks) {
     }
 }
 
-void placeThread(const Placement& placement, int thread) {
+// Set by the thread that started it, at once: a new thread is first queued
+// where the system puts it, often beside its parent, and would wait there
+// for a turn before it could move itself (up to 10 ms in runs of 15 threads).
+void placeThread(const Placement& placement, int thread, std::thread& t) {
     if (placement.places.empty()) return;
-    pinCurrentThread(placement.places[static_cast<std::size_t>(thread) % placement.places.size()]);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(placement.places[static_cast<std::size_t>(thread) % placement.places.size()], &one);
+    pthread_setaffinity_np(t.native_handle(), sizeof one, &one);
 }
 
 void releaseCaller(Placement& placement) {
@@ -90,7 +89,7 @@ void releaseCaller(Placement& placement) {
 }
 #else
 void planPlacement(Placement&, int, bool) {}
-void placeThread(const Placement&, int) {}
+void placeThread(const Placement&, int, std::thread&) {}
 void releaseCaller(Placement&) {}
 #endif
 
@@ -108,11 +107,8 @@ struct WorkPoolThreads {
     int jobs = 0;         // workers, the calling thread included when it works
     int threadCount = 0;  // threads started: jobs, or jobs - 1 when the caller works
     bool callerWorks = false;
-    // The threads start one another in a tree of kStartFanOut children a
-    // node: node 0 is the caller, node t + 1 thread t, and node n starts
-    // nodes n k + 1 to n k + k (threads n k to n k + k - 1) before anything
-    // else.  threads[t] is written by its parent only, and read once the
-    // parent has been joined.
+    // The threads start one another (see startThreads).  threads[t] is
+    // written by its parent only, and read once the parent has been joined.
     std::vector<std::thread> threads;
     std::function<void(int)> prepare;
     std::function<void(int)> conclude;
@@ -134,16 +130,30 @@ struct WorkPoolThreads {
     std::vector<char> done;
     std::vector<std::exception_ptr> failure;
 
-    void startChildren(int node) {
-        for (int j = 0; j < kStartFanOut; ++j) {
-            const int child = node * kStartFanOut + j;
-            if (child < threadCount) threads[static_cast<std::size_t>(child)] = std::thread([this, child] { start(child); });
+    void startThread(int t) {
+        std::thread& thread = threads[static_cast<std::size_t>(t)];
+        thread = std::thread([this, t] { start(t); });
+        placeThread(placement, t, thread);
+    }
+
+    // Starting a thread takes its parent 0.1 to 0.2 ms here, so the
+    // threads start one another, every thread that is up starting one more
+    // at each step: thread t starts t + 2^k for each 2^k above t, and the
+    // count of threads doubles at each step (14 threads in four steps after
+    // the first).  The calling thread starts thread 0 only, and goes back to
+    // its files.
+    void startThreads(int parent) {
+        if (parent < 0) {
+            startThread(0);
+            return;
         }
+        int step = 1;
+        while (step <= parent) step *= 2;
+        for (; parent + step < threadCount; step *= 2) startThread(parent + step);
     }
 
     void start(int worker) {
-        placeThread(placement, worker);
-        startChildren(worker + 1);
+        startThreads(worker);
         std::exception_ptr unprepared;
         if (prepare) {
             try {
@@ -232,7 +242,7 @@ void startWorkPool(WorkPool& pool, int jobs, const WorkPoolSetup& setup) {
     state.conclude = setup.conclude;
     state.threads.resize(static_cast<std::size_t>(threadCount));
     planPlacement(state.placement, jobs, setup.callerWorks);
-    state.startChildren(0);
+    state.startThreads(-1);
 }
 
 int workPoolThreads(const WorkPool& pool) { return pool.threads ? pool.threads->threadCount : 0; }
