@@ -71,15 +71,25 @@ void planPlacement(Placement& placement, int jobs, bool callerWorks) {
     }
 }
 
-// Set by the thread that started it, at once: a new thread is first queued
-// where the system puts it, often beside its parent, and would wait there
-// for a turn before it could move itself (up to 10 ms in runs of 15 threads).
-void placeThread(const Placement& placement, int thread, std::thread& t) {
+// A thread is placed twice.  The thread that started it places it at once:
+// a new thread is first queued beside its parent (it inherits the parent's
+// processor), and would wait there for a turn before it could move itself
+// (up to 10 ms in runs of 15 threads).  And the thread places itself before
+// anything else, in case it ran before its parent's request.
+int placeOf(const Placement& placement, int thread) {
+    return placement.places[static_cast<std::size_t>(thread) % placement.places.size()];
+}
+
+void placeStartedThread(const Placement& placement, int thread, std::thread& t) {
     if (placement.places.empty()) return;
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(placement.places[static_cast<std::size_t>(thread) % placement.places.size()], &one);
+    CPU_SET(placeOf(placement, thread), &one);
     pthread_setaffinity_np(t.native_handle(), sizeof one, &one);
+}
+
+void placeThisThread(const Placement& placement, int thread) {
+    if (!placement.places.empty()) pinCurrentThread(placeOf(placement, thread));
 }
 
 void releaseCaller(Placement& placement) {
@@ -89,7 +99,8 @@ void releaseCaller(Placement& placement) {
 }
 #else
 void planPlacement(Placement&, int, bool) {}
-void placeThread(const Placement&, int, std::thread&) {}
+void placeStartedThread(const Placement&, int, std::thread&) {}
+void placeThisThread(const Placement&, int) {}
 void releaseCaller(Placement&) {}
 #endif
 
@@ -133,7 +144,7 @@ struct WorkPoolThreads {
     void startThread(int t) {
         std::thread& thread = threads[static_cast<std::size_t>(t)];
         thread = std::thread([this, t] { start(t); });
-        placeThread(placement, t, thread);
+        placeStartedThread(placement, t, thread);
     }
 
     // Starting a thread takes its parent 0.1 to 0.2 ms here, so the
@@ -153,6 +164,7 @@ struct WorkPoolThreads {
     }
 
     void start(int worker) {
+        placeThisThread(placement, worker);
         startThreads(worker);
         std::exception_ptr unprepared;
         if (prepare) {
