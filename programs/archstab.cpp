@@ -4,6 +4,7 @@
 // on KARVO_JOBS threads (default: the hardware threads; 1: one after the
 // other), with the same files and console output whatever the number.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -89,25 +90,35 @@ struct WorkerState {
     CaseWork work;
 };
 
-// The states of every worker in one block of memory, reserved (not
-// touched) by the calling thread and made piece by piece, each by its worker
-// on its own thread.  The first touch of fresh memory is a page fault, and
-// faults of threads that each map a block of their own queue behind one
-// another's mappings: 15 threads each making 400 KB of their own took 4.1 to
-// 4.8 ms, in one block made once 1.5 to 2.8 ms (one thread alone: 0.3 to
-// 0.5 ms).  made[w] is read and written by worker w only (and by the
+// The states of the workers.  Those of the threads sit in one block of
+// memory, reserved (not touched) by the calling thread and made piece by
+// piece, each by its thread.  The first touch of fresh memory is a page
+// fault, and faults of threads that each map a block of their own queue
+// behind one another's mappings: 15 threads each making 400 KB of their own
+// took 4.1 to 4.8 ms, in one block made once 1.5 to 2.8 ms (one thread
+// alone: 0.3 to 0.5 ms).  Giving the block back takes 0.3 to 0.6 ms, so the
+// last thread to end gives it back, while the calling thread writes the
+// records of the last cases, rather than the calling thread after them.  The
+// calling thread's state (worker `threads`, made at its first task) is one
+// of its own.  made[w] is read and written by thread w only (and by the
 // destructor, once the threads are joined).
 struct WorkerStates {
-    explicit WorkerStates(int n)
-        : count(n), storage(std::allocator<WorkerState>().allocate(static_cast<std::size_t>(n))),
-          made(static_cast<std::size_t>(n), 0) {}
+    explicit WorkerStates(int threadCount)
+        : threads(threadCount),
+          storage(threadCount > 0 ? std::allocator<WorkerState>().allocate(static_cast<std::size_t>(threadCount))
+                                  : nullptr),
+          made(static_cast<std::size_t>(threadCount), 0), running(threadCount) {}
     WorkerStates(const WorkerStates&) = delete;
     WorkerStates& operator=(const WorkerStates&) = delete;
     ~WorkerStates() {
-        for (int w = 0; w < count; ++w) letGo(w);
-        std::allocator<WorkerState>().deallocate(storage, static_cast<std::size_t>(count));
+        for (int w = 0; w < threads; ++w) letGo(w);
+        giveBack();
     }
     WorkerState& of(int w) {
+        if (w >= threads) {
+            if (!callerState) callerState = std::make_unique<WorkerState>();
+            return *callerState;
+        }
         if (made[static_cast<std::size_t>(w)] == 0) {
             std::construct_at(storage + w);
             made[static_cast<std::size_t>(w)] = 1;
@@ -115,13 +126,30 @@ struct WorkerStates {
         return storage[w];
     }
     void letGo(int w) {
+        if (w >= threads) {
+            callerState.reset();
+            return;
+        }
         if (made[static_cast<std::size_t>(w)] == 0) return;
         std::destroy_at(storage + w);
         made[static_cast<std::size_t>(w)] = 0;
     }
-    int count;
+    // Thread w ends: its state is let go of, and the last thread to end
+    // gives the block back (no thread touches it after its end).
+    void end(int w) {
+        letGo(w);
+        if (running.fetch_sub(1, std::memory_order_acq_rel) == 1) giveBack();
+    }
+    void giveBack() {
+        if (storage == nullptr) return;
+        std::allocator<WorkerState>().deallocate(storage, static_cast<std::size_t>(threads));
+        storage = nullptr;
+    }
+    int threads;
     WorkerState* storage;
     std::vector<char> made;
+    std::atomic<int> running;  // threads that have not ended yet
+    std::unique_ptr<WorkerState> callerState;
 };
 
 // Block c (0-based) of 8.TMP into the worker's block, read through the
@@ -222,14 +250,14 @@ void runStabilityAnalysis(StabilityRun& run) {
     // The threads start first and make their work structs while the files
     // are read; the calling thread is one of the workers.  Each thread lets
     // go of its work struct as it ends, while the last records are written.
-    WorkerStates workers(std::max(1, jobs));
+    WorkerStates workers(std::max(0, jobs - 1));
     WorkPool pool;
     WorkPoolSetup setup;
     setup.callerWorks = true;
     setup.prepare = [&workers](int worker) {
         workers.of(worker);
     };
-    setup.conclude = [&workers](int worker) { workers.letGo(worker); };
+    setup.conclude = [&workers](int worker) { workers.end(worker); };
     startWorkPool(pool, jobs, setup);
     {
         auto geometry = std::make_unique<GeometryFile>();
