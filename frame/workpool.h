@@ -23,7 +23,10 @@
 // A pool with as many workers as the processors the process may use gives
 // each thread a processor of its own for its life (and holds a calling
 // thread that works on its processor until the pool stops); a smaller pool
-// is left to the system's scheduler.
+// is left to the system's scheduler.  A thread started from a task of such
+// a pool inherits the one processor of that task's thread, and so do the
+// threads of a pool started there: threads meant to spread over the
+// machine are started from outside a placed pool.
 //
 // A WorkPool keeps its threads from one round of tasks to the next: a
 // program starts them once, early, so that they are up while it reads its
