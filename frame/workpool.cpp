@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "frame/errors.h"
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -71,27 +73,6 @@ void planPlacement(Placement& placement, int jobs, bool callerWorks) {
     }
 }
 
-// A thread is placed twice.  The thread that started it places it at once:
-// a new thread is first queued beside its parent (it inherits the parent's
-// processor), and would wait there for a turn before it could move itself
-// (up to 10 ms in runs of 15 threads).  And the thread places itself before
-// anything else, in case it ran before its parent's request.
-int placeOf(const Placement& placement, int thread) {
-    return placement.places[static_cast<std::size_t>(thread) % placement.places.size()];
-}
-
-void placeStartedThread(const Placement& placement, int thread, std::thread& t) {
-    if (placement.places.empty()) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(placeOf(placement, thread), &one);
-    pthread_setaffinity_np(t.native_handle(), sizeof one, &one);
-}
-
-void placeThisThread(const Placement& placement, int thread) {
-    if (!placement.places.empty()) pinCurrentThread(placeOf(placement, thread));
-}
-
 void releaseCaller(Placement& placement) {
     if (!placement.callerPinned) return;
     sched_setaffinity(0, sizeof placement.callerMask, &placement.callerMask);
@@ -99,10 +80,24 @@ void releaseCaller(Placement& placement) {
 }
 #else
 void planPlacement(Placement&, int, bool) {}
-void placeStartedThread(const Placement&, int, std::thread&) {}
-void placeThisThread(const Placement&, int) {}
 void releaseCaller(Placement&) {}
 #endif
+
+// A thread of the pool.  On Linux it is started with the stack size the
+// pool asks for, and on its processor from its first instruction: a new
+// thread placed afterwards is first queued beside its parent (it inherits
+// the parent's processor) and waited there for a turn before it could move
+// (up to 10 ms in runs of 15 threads).  Elsewhere it is a std::thread.
+struct PoolThread {
+    WorkPoolThreads* pool = nullptr;
+    int index = 0;
+#if defined(__linux__)
+    pthread_t handle{};
+    bool started = false;
+#else
+    std::thread thread;
+#endif
+};
 
 }  // namespace
 
@@ -120,7 +115,8 @@ struct WorkPoolThreads {
     bool callerWorks = false;
     // The threads start one another (see startThreads).  threads[t] is
     // written by its parent only, and read once the parent has been joined.
-    std::vector<std::thread> threads;
+    std::vector<PoolThread> threads;
+    std::size_t stackBytes = 0;
     std::function<void(int)> prepare;
     std::function<void(int)> conclude;
     Placement placement;
@@ -141,11 +137,7 @@ struct WorkPoolThreads {
     std::vector<char> done;
     std::vector<std::exception_ptr> failure;
 
-    void startThread(int t) {
-        std::thread& thread = threads[static_cast<std::size_t>(t)];
-        thread = std::thread([this, t] { start(t); });
-        placeStartedThread(placement, t, thread);
-    }
+    void startThread(int t);
 
     // Starting a thread takes its parent 0.1 to 0.2 ms here, so the
     // threads start one another, every thread that is up starting one more
@@ -164,7 +156,6 @@ struct WorkPoolThreads {
     }
 
     void start(int worker) {
-        placeThisThread(placement, worker);
         startThreads(worker);
         std::exception_ptr unprepared;
         if (prepare) {
@@ -230,6 +221,60 @@ struct WorkPoolThreads {
     }
 };
 
+namespace {
+
+// What a thread of the pool runs.  An exception that left it would end the
+// program, as it does from a std::thread; none does (the tasks' exceptions
+// are kept for the caller).
+void runPoolThread(PoolThread& thread) {
+    try {
+        thread.pool->start(thread.index);
+    } catch (...) {
+        std::terminate();
+    }
+}
+
+#if defined(__linux__)
+void* runPoolThreadOf(void* thread) {
+    runPoolThread(*static_cast<PoolThread*>(thread));
+    return nullptr;
+}
+#endif
+
+void joinPoolThread(PoolThread& thread) {
+#if defined(__linux__)
+    if (thread.started) pthread_join(thread.handle, nullptr);
+    thread.started = false;
+#else
+    if (thread.thread.joinable()) thread.thread.join();
+#endif
+}
+
+}  // namespace
+
+void WorkPoolThreads::startThread(int t) {
+    PoolThread& thread = threads[static_cast<std::size_t>(t)];
+    thread.pool = this;
+    thread.index = t;
+#if defined(__linux__)
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    if (stackBytes > 0) pthread_attr_setstacksize(&attributes, stackBytes);
+    if (!placement.places.empty()) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(placement.places[static_cast<std::size_t>(t) % placement.places.size()], &one);
+        pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
+    }
+    const int failed = pthread_create(&thread.handle, &attributes, runPoolThreadOf, &thread);
+    pthread_attr_destroy(&attributes);
+    if (failed != 0) throw std::system_error(failed, std::generic_category(), "a thread of the pool could not start");
+    thread.started = true;
+#else
+    thread.thread = std::thread([&thread] { runPoolThread(thread); });
+#endif
+}
+
 WorkPool::WorkPool() = default;
 
 WorkPool::~WorkPool() { stopWorkPool(*this); }
@@ -252,6 +297,7 @@ void startWorkPool(WorkPool& pool, int jobs, const WorkPoolSetup& setup) {
     state.callerWorks = setup.callerWorks;
     state.prepare = setup.prepare;
     state.conclude = setup.conclude;
+    state.stackBytes = setup.stackBytes;
     state.threads.resize(static_cast<std::size_t>(threadCount));
     planPlacement(state.placement, jobs, setup.callerWorks);
     state.startThreads(-1);
@@ -274,7 +320,7 @@ void stopWorkPool(WorkPool& pool) {
     if (!pool.threads) return;
     releaseWorkPool(pool);
     // In the order of the tree: each thread after the one that started it.
-    for (auto& t : pool.threads->threads) t.join();
+    for (auto& t : pool.threads->threads) joinPoolThread(t);
     releaseCaller(pool.threads->placement);
     pool.threads.reset();
 }

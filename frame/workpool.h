@@ -34,6 +34,7 @@
 // analysing them) without starting threads again.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,10 +63,15 @@ struct WorkPool {
 // next index it follows is not done yet, and jobs - 1 threads are started.
 // It is one thread fewer to start, and the calling thread, which is running
 // already, works from the first task.
+// `stackBytes`: the stack of each thread (0: the system's, 8 MB here).  The
+// C library keeps the stacks of ended threads for new ones up to 40 MB in
+// all and gives back the rest as each thread is joined: with 14 threads of
+// 8 MB the joins took 0.3 to 0.4 ms here, with 2 MB under 0.1 ms.
 struct WorkPoolSetup {
     std::function<void(int worker)> prepare;
     std::function<void(int worker)> conclude;
     bool callerWorks = false;
+    std::size_t stackBytes = 0;
 };
 
 // Starts `jobs` threads waiting for rounds of tasks (none when jobs <= 1),

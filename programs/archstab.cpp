@@ -254,6 +254,10 @@ void runStabilityAnalysis(StabilityRun& run) {
     WorkPool pool;
     WorkPoolSetup setup;
     setup.callerWorks = true;
+    // The deepest frame of an analysis, the dissymmetric bounds', is 224 KB;
+    // 2 MB a thread leaves it room and lets the ended threads' stacks be
+    // kept for reuse rather than given back one by one at the joins.
+    setup.stackBytes = std::size_t(2) << 20;
     setup.prepare = [&workers](int worker) {
         workers.of(worker);
     };
