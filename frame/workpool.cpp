@@ -22,7 +22,6 @@ namespace karvo {
 
 namespace {
 
-
 // Where the threads of a pool run.  A pool with as many workers as the
 // processors the process may use gives each worker a processor of its own
 // and keeps it there until it ends.  Left to itself, the scheduler of this
@@ -257,17 +256,25 @@ void WorkPoolThreads::startThread(int t) {
     thread.pool = this;
     thread.index = t;
 #if defined(__linux__)
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    if (stackBytes > 0) pthread_attr_setstacksize(&attributes, stackBytes);
-    if (!placement.places.empty()) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(placement.places[static_cast<std::size_t>(t) % placement.places.size()], &one);
-        pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
+    // The place is a request: a thread the system will not start there (its
+    // processor taken out of the process's set meanwhile) starts wherever
+    // the system puts it.
+    int failed = 0;
+    for (const bool placed : {true, false}) {
+        if (!placed && placement.places.empty()) break;
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        if (stackBytes > 0) pthread_attr_setstacksize(&attributes, stackBytes);
+        if (placed && !placement.places.empty()) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(placement.places[static_cast<std::size_t>(t) % placement.places.size()], &one);
+            pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
+        }
+        failed = pthread_create(&thread.handle, &attributes, runPoolThreadOf, &thread);
+        pthread_attr_destroy(&attributes);
+        if (failed == 0) break;
     }
-    const int failed = pthread_create(&thread.handle, &attributes, runPoolThreadOf, &thread);
-    pthread_attr_destroy(&attributes);
     if (failed != 0) throw std::system_error(failed, std::generic_category(), "a thread of the pool could not start");
     thread.started = true;
 #else
