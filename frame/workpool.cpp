@@ -43,10 +43,15 @@ struct Placement {
 };
 
 #if defined(__linux__)
-void pinCurrentThread(int cpu) {
+cpu_set_t processorSet(int cpu) {
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
+    return one;
+}
+
+void pinCurrentThread(int cpu) {
+    const cpu_set_t one = processorSet(cpu);
     sched_setaffinity(0, sizeof one, &one);
 }
 
@@ -266,9 +271,7 @@ void WorkPoolThreads::startThread(int t) {
         pthread_attr_init(&attributes);
         if (stackBytes > 0) pthread_attr_setstacksize(&attributes, stackBytes);
         if (placed && !placement.places.empty()) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(placement.places[static_cast<std::size_t>(t) % placement.places.size()], &one);
+            const cpu_set_t one = processorSet(placement.places[static_cast<std::size_t>(t) % placement.places.size()]);
             pthread_attr_setaffinity_np(&attributes, sizeof one, &one);
         }
         failed = pthread_create(&thread.handle, &attributes, runPoolThreadOf, &thread);
@@ -326,7 +329,7 @@ void releaseWorkPool(WorkPool& pool) {
 void stopWorkPool(WorkPool& pool) {
     if (!pool.threads) return;
     releaseWorkPool(pool);
-    // In the order of the tree: each thread after the one that started it.
+    // In index order: each thread after the one that started it (a lower index).
     for (auto& t : pool.threads->threads) joinPoolThread(t);
     releaseCaller(pool.threads->placement);
     pool.threads.reset();

@@ -126,10 +126,6 @@ struct WorkerStates {
         return storage[w];
     }
     void letGo(int w) {
-        if (w >= threads) {
-            callerState.reset();
-            return;
-        }
         if (made[static_cast<std::size_t>(w)] == 0) return;
         std::destroy_at(storage + w);
         made[static_cast<std::size_t>(w)] = 0;
