@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frame/errors.h"
+#include "frame/rewrittenfile.h"
 
 namespace karvo {
 
@@ -87,7 +88,7 @@ void createBinaryFile(BinaryWriter& file, const std::string& name) {
     file.inMemory = false;
     file.buffer.assign(kBufferSize, 0);
     file.used = 0;
-    file.handle = std::fopen(name.c_str(), "wb");
+    file.handle = openRewrittenFile(name, file.firstByteKept);
     if (file.handle == nullptr) failInput("cannot create the file " + name);
     // The writer gathers its own pieces: each goes to the file as it is written.
     std::setvbuf(file.handle, nullptr, _IONBF, 0);
@@ -122,10 +123,12 @@ bool closeBinaryFile(BinaryWriter& file) {
     bool ok = true;
     if (file.handle != nullptr) {
         if (file.used > 0 && std::fwrite(file.buffer.data(), 1, file.used, file.handle) != file.used) ok = false;
+        if (!cutKeptByte(file.handle, file.firstByteKept)) ok = false;
         if (std::fclose(file.handle) != 0) ok = false;
     }
     file.used = 0;
     file.handle = nullptr;
+    file.firstByteKept = false;
     return ok;
 }
 

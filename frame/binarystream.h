@@ -31,6 +31,7 @@ struct BinaryWriter {
     long firstNonFinite = 0;
     std::vector<unsigned char> buffer;  // room for the bytes not yet written to the file
     std::size_t used = 0;               // how many of them there are
+    bool firstByteKept = false;  // see openRewrittenFile
 };
 
 struct BinaryReader {
@@ -46,7 +47,8 @@ struct BinaryReader {
     std::vector<unsigned char> buffer;
 };
 
-// Creates (or empties) the file for writing.  Fails with an input error when it cannot.
+// Creates (or empties) the file for writing; once the writer is closed the
+// file holds exactly the bytes written.  Fails with an input error when it cannot.
 void createBinaryFile(BinaryWriter& file, const std::string& name);
 // A writer that keeps its bytes in memory (`name` for its messages): a
 // record laid out on one thread, to be appended to the file by another.

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frame/rewrittenfile.h"
+
 namespace karvo {
 
 namespace {
@@ -593,10 +595,11 @@ void writeLayout(TextFile& file, std::string_view layout, std::initializer_list<
 
 namespace {
 
-bool openText(TextFile& file, const std::string& name, const char* mode) {
+bool openText(TextFile& file, const std::string& name, bool append) {
     closeTextFile(file);
     file.name = name;
-    file.handle = std::fopen(name.c_str(), mode);
+    file.firstByteKept = false;
+    file.handle = append ? std::fopen(name.c_str(), "ab") : openRewrittenFile(name, file.firstByteKept);
     // The file gathers its own pieces: each goes to the disk as it is written.
     if (file.handle != nullptr) std::setvbuf(file.handle, nullptr, _IONBF, 0);
     file.inMemory = false;
@@ -609,9 +612,9 @@ bool openText(TextFile& file, const std::string& name, const char* mode) {
 
 }  // namespace
 
-bool openTextFile(TextFile& file, const std::string& name) { return openText(file, name, "wb"); }
+bool openTextFile(TextFile& file, const std::string& name) { return openText(file, name, false); }
 
-bool appendTextFile(TextFile& file, const std::string& name) { return openText(file, name, "ab"); }
+bool appendTextFile(TextFile& file, const std::string& name) { return openText(file, name, true); }
 
 void openMemoryText(TextFile& file, const std::string& name) {
     closeTextFile(file);
@@ -645,6 +648,7 @@ bool closeTextFile(TextFile& file) {
         if (file.lineOpen) file.buffer.append("\r\n");
         flush(file);
         ok = !file.writeFailed;
+        if (!cutKeptByte(file.handle, file.firstByteKept)) ok = false;
         if (std::fclose(file.handle) != 0) ok = false;
         file.handle = nullptr;
     } else {

@@ -58,6 +58,7 @@ struct TextFile {
     bool inMemory = false;     // opened with openMemoryText: nothing goes to a file
     std::string buffer;        // bytes not yet written to the file
     std::string scratchLine;   // the line being laid out, reused from layout to layout
+    bool firstByteKept = false;  // see openRewrittenFile
 };
 
 // Formats one layout.  `lineOpen`/`openLine` carry a line left open by $
