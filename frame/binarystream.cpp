@@ -195,6 +195,8 @@ double realFromBytes(const unsigned char* b) {
     return value;
 }
 
+constexpr std::uint64_t kExponentBits = 0x7FF0000000000000u;
+
 [[noreturn]] void failNonFinite(const BinaryReader& file) {
     const long at = binaryFilePosition(file) - 8;
     failInput("the file " + file.name + " holds a value that is not a finite number at byte " +
@@ -215,6 +217,28 @@ double getReal(BinaryReader& file) {
     }
     if (!std::isfinite(value)) failNonFinite(file);
     return value;
+}
+
+void getReals(BinaryReader& file, double* out, int count) {
+    const std::size_t bytes = 8 * static_cast<std::size_t>(count);
+    if (!(count > 0 && file.position + bytes <= file.size)) {
+        for (int i = 0; i < count; ++i) out[i] = getReal(file);
+        return;
+    }
+    // The run lies in the bytes at hand.  A real is not finite when the 11
+    // bits of its exponent are all ones.
+    const unsigned char* from = file.data + file.position;
+    for (int i = 0; i < count; ++i) {
+        const double value = realFromBytes(from + 8 * i);
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        if ((bits & kExponentBits) == kExponentBits) {
+            file.position += 8 * static_cast<std::size_t>(i + 1);
+            failNonFinite(file);
+        }
+        out[i] = value;
+    }
+    file.position += bytes;
 }
 
 void getText(BinaryReader& file, char* out, std::size_t width) {

@@ -78,6 +78,8 @@ std::int16_t getInt16(BinaryReader& file);
 // A value that is not a finite number can only come from a damaged or foreign
 // file (the writers refuse them): it ends the run with an input error.
 double getReal(BinaryReader& file);
+// The next `count` reals into `out`, as that many getReal would read them.
+void getReals(BinaryReader& file, double* out, int count);
 // Reads exactly `width` bytes into `out` (which must hold `width` characters).
 void getText(BinaryReader& file, char* out, std::size_t width);
 

@@ -28,12 +28,14 @@ void readLoadCaseBlock(BinaryReader& f, LoadCaseBlock& b) {
     VoussoirLoads& l = b.loads[kLeft];
     for (int k = 0; k < 3; ++k) {
         for (int c = 0; c < kLoadRows; ++c) {
-            r.cumulatedLoads[c][k] = getReal(f);
-            l.cumulatedLoads[c][k] = getReal(f);
-            r.jointEfforts[c][k] = getReal(f);
-            l.jointEfforts[c][k] = getReal(f);
-            r.appliedLoads[c][k] = getReal(f);
-            l.appliedLoads[c][k] = getReal(f);
+            double row[6];
+            getReals(f, row, 6);
+            r.cumulatedLoads[c][k] = row[0];
+            l.cumulatedLoads[c][k] = row[1];
+            r.jointEfforts[c][k] = row[2];
+            l.jointEfforts[c][k] = row[3];
+            r.appliedLoads[c][k] = row[4];
+            l.appliedLoads[c][k] = row[5];
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -119,6 +120,56 @@ TEST(BinaryStream, ShortLongAndDamagedFilesAreInputErrorsNamingTheFile) {
     }
     closeBinaryFile(m);
     EXPECT_THROW(getInt16(m), InputError) << "a closed reader";
+}
+
+// Runs of reals read at once come back as getReal gives them, whether the
+// run lies in the piece at hand or straddles the next; a value that is not
+// finite (a NaN, each infinity, the largest exponent with any fraction) is
+// named at the byte getReal names, and the values before it are read.
+TEST(BinaryStream, RunsOfRealsReadAtOnceAreReadAsOneByOne) {
+    ScratchDir dir;
+    const int count = 9000;  // about 72 KB: several read-ahead pieces
+    {
+        BinaryWriter w;
+        createBinaryFile(w, "reals.bin");
+        putInt16(w, 3);  // every real at an odd offset
+        for (int n = 0; n < count; ++n) putReal(w, realAt(n));
+        ASSERT_TRUE(closeBinaryFile(w));
+    }
+    BinaryReader r;
+    openBinaryFile(r, "reals.bin");
+    getInt16(r);
+    for (int n = 0; n < count;) {
+        const int run = std::min(1 + n % 11, count - n);
+        double values[11];
+        getReals(r, values, run);
+        for (int k = 0; k < run; ++k) ASSERT_EQ(values[k], realAt(n + k)) << "value " << n + k;
+        n += run;
+    }
+    EXPECT_NO_THROW(expectEndOfFile(r, "nothing more"));
+    closeBinaryFile(r);
+
+    for (const std::uint64_t bad : {0x7FF8000000000000ULL, 0x7FF0000000000000ULL, 0xFFF0000000000000ULL,
+                                    0x7FF0000000000001ULL}) {
+        unsigned char bytes[2 + 6 * 8];
+        std::memset(bytes, 0, sizeof bytes);
+        const double one = 1.0;
+        std::memcpy(bytes + 2, &one, 8);
+        for (int i = 0; i < 8; ++i) bytes[2 + 3 * 8 + i] = static_cast<unsigned char>(bad >> (8 * i));
+        BinaryReader m;
+        openBinaryMemory(m, bytes, sizeof bytes, "memory.bin");
+        getInt16(m);
+        double values[6] = {};
+        try {
+            getReals(m, values, 6);
+            FAIL() << "a value that is not finite read";
+        } catch (const InputError& e) {
+            EXPECT_NE(e.message.find("memory.bin holds a value that is not a finite number at byte 26"),
+                      std::string::npos)
+                << e.message;
+        }
+        EXPECT_EQ(values[0], 1.0);
+    }
 }
 
 TEST(BinaryStream, AWriterKeepsItsBytesUntilItIsFlushedOrClosed) {
