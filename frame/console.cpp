@@ -39,6 +39,8 @@ bool decideUtf8() {
 
 // Batches alive on this thread.
 thread_local int batchDepth = 0;
+// Where this thread's texts go instead of the standard output (a capture), if anywhere.
+thread_local std::string* captured = nullptr;
 
 }  // namespace
 
@@ -46,6 +48,19 @@ ConsoleBatch::ConsoleBatch() { ++batchDepth; }
 
 ConsoleBatch::~ConsoleBatch() {
     if (--batchDepth == 0) std::fflush(stdout);
+}
+
+ConsoleCapture::ConsoleCapture(std::string& text) : outer(captured) { captured = &text; }
+
+ConsoleCapture::~ConsoleCapture() { captured = outer; }
+
+void consoleShow(std::string_view shown) {
+    if (captured != nullptr) {
+        captured->append(shown);
+        return;
+    }
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    if (batchDepth == 0) std::fflush(stdout);
 }
 
 bool consoleIsUtf8() {
@@ -77,12 +92,10 @@ std::string cp437ToUtf8(std::string_view cp437) {
 
 void consoleWrite(std::string_view cp437) {
     if (consoleIsUtf8()) {
-        std::string text = cp437ToUtf8(cp437);
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        consoleShow(cp437ToUtf8(cp437));
     } else {
-        std::fwrite(cp437.data(), 1, cp437.size(), stdout);
+        consoleShow(cp437);
     }
-    if (batchDepth == 0) std::fflush(stdout);
 }
 
 bool consoleReadLine(std::string& line) {

@@ -22,6 +22,20 @@ struct ConsoleBatch {
     ConsoleBatch(const ConsoleBatch&) = delete;
     ConsoleBatch& operator=(const ConsoleBatch&) = delete;
 };
+// While a ConsoleCapture lives, the consoleWrite calls of its thread append
+// what they would show (converted as for the console) to `text` instead of
+// showing it: a case's box and marks laid out on the thread that analysed
+// it, shown at the case's turn with consoleShow.
+struct ConsoleCapture {
+    explicit ConsoleCapture(std::string& text);
+    ~ConsoleCapture();
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+    std::string* outer;  // the capture this one interrupts, if any
+};
+// Shows bytes laid out under a ConsoleCapture, as they are (flushed as
+// consoleWrite flushes).
+void consoleShow(std::string_view shown);
 // Whether the console receives UTF-8 (decided once from LC_ALL, LC_CTYPE, LANG).
 bool consoleIsUtf8();
 // Code page 437 bytes to UTF-8.

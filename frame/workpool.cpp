@@ -384,17 +384,25 @@ void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int, int
                     const std::lock_guard<std::mutex> lock(state.mutex);
                     if (state.done[static_cast<std::size_t>(i)] != 0) break;
                 }
-                if (!state.callerPrepared) {
-                    state.callerPrepared = true;
-                    if (state.prepare) {
-                        try {
-                            state.prepare(worker);
-                        } catch (...) {
-                            state.callerUnprepared = std::current_exception();
+                // The last tasks of a round with completions to follow are
+                // left to the threads: the calling thread follows their
+                // completions as they come, rather than after a task of its
+                // own while the tasks done meanwhile wait for it.
+                const bool leftToThreads =
+                    inOrder && count - state.next.load(std::memory_order_relaxed) <= state.threadCount;
+                if (!leftToThreads) {
+                    if (!state.callerPrepared) {
+                        state.callerPrepared = true;
+                        if (state.prepare) {
+                            try {
+                                state.prepare(worker);
+                            } catch (...) {
+                                state.callerUnprepared = std::current_exception();
+                            }
                         }
                     }
+                    if (state.runNextTask(worker, state.callerUnprepared)) continue;
                 }
-                if (state.runNextTask(worker, state.callerUnprepared)) continue;
             }
             std::unique_lock<std::mutex> lock(state.mutex);
             // Every task before i succeeded (else the loop has ended), so

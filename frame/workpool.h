@@ -62,7 +62,11 @@ struct WorkPool {
 // - 1, prepared on its first task): it takes tasks of a round whenever the
 // next index it follows is not done yet, and jobs - 1 threads are started.
 // It is one thread fewer to start, and the calling thread, which is running
-// already, works from the first task.
+// already, works from the first task.  In a round with an `inOrder`, it
+// leaves the last jobs - 1 tasks handed out to the threads and follows their
+// completions as they come: the results of the tasks done while it would
+// run one of those would otherwise wait for its end (archstab: the records
+// of the cases done after the last short case handed out).
 // `stackBytes`: the stack of each thread (0: the system's, 8 MB here).  The
 // C library keeps the stacks of ended threads for new ones up to 40 MB in
 // all and gives back the rest as each thread is joined: with 14 threads of

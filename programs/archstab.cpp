@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "frame/binarystream.h"
@@ -88,6 +89,7 @@ struct WorkerState {
     BinaryReader loadCaseFile;
     LoadCaseBlock block;
     CaseWork work;
+    RunFrame screen;  // where the progress marks of the box laid out last go on the screen
 };
 
 // The states of the workers.  Those of the threads sit in one block of
@@ -181,12 +183,14 @@ void prepareFilesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& work
 
 // What a case analysed on a thread leaves until the cases before it are
 // written: its outcome, its record laid out as in 1.TMP, how many progress
-// marks it made, and what its analysis threw (kept for its turn, after its
-// marks, where one thread would have met it).
+// marks it made and its box with those marks as the console shows them,
+// and what its analysis threw (kept for its turn, after its marks, where
+// one thread would have met it).
 struct CaseSlot {
     CaseOutcome outcome;
     BinaryWriter record;
     int marks = 0;
+    std::string console;
     std::exception_ptr failure;
 };
 
@@ -225,6 +229,12 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& work
             } catch (...) {
                 slot.failure = std::current_exception();
             }
+            // Laid out here rather than at the case's turn: the cases whose
+            // turn comes once the last analysis ends (all those after the last
+            // short one handed out) are then only copied out.
+            const ConsoleCapture capture(slot.console);
+            drawLoadCaseBox(state.screen, c + 1);
+            for (int m = 0; m < slot.marks; ++m) showProgressMark(state.screen);
         },
         [&](int c) {
             // The last round of the run: each thread may end once no case is
@@ -232,8 +242,7 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& work
             if (c == 0) releaseWorkPool(pool);
             const ConsoleBatch batch;
             CaseSlot& slot = slots[static_cast<std::size_t>(c)];
-            drawLoadCaseBox(run.frame, c + 1);
-            for (int m = 0; m < slot.marks; ++m) showProgressMark(run.frame);
+            consoleShow(slot.console);
             if (slot.failure) std::rethrow_exception(slot.failure);
             finishCase(c + 1, slot.outcome);
             putBytes(run.resultsFile, slot.record.buffer.data(), slot.record.used);
