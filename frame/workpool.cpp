@@ -16,6 +16,8 @@
 #if defined(__linux__)
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace karvo {
@@ -439,6 +441,21 @@ void runTasksOnPool(WorkPool& pool, int count, const std::function<void(int, int
         state.handout = nullptr;
     }
     if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+void givePagesBack(void* start, std::size_t bytes) {
+#if defined(__linux__)
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pageSize <= 0) return;
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
+    // A refusal leaves the pages as they are, given back with their block.
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)start;
+    (void)bytes;
+#endif
 }
 
 void runIndexedTasks(int count, int jobs, const std::function<void(int)>& task,

@@ -110,6 +110,12 @@ void releaseWorkPool(WorkPool& pool);
 // Stops and joins the threads (also done by the destructor).
 void stopWorkPool(WorkPool& pool);
 
+// Gives the whole pages of [start, start + bytes) back to the system while
+// the memory stays allocated: it reads as zeros if touched again.  For the
+// work of a thread that has ended, given back on that thread (on Linux;
+// elsewhere nothing is done and the memory goes back with its block).
+void givePagesBack(void* start, std::size_t bytes);
+
 void runIndexedTasks(int count, int jobs, const std::function<void(int)>& task,
                      const std::function<void(int)>& inOrder = {});
 // The same, the task also told which thread runs it (worker 0 .. jobs-1, 0

@@ -98,11 +98,13 @@ struct WorkerState {
 // fault, and faults of threads that each map a block of their own queue
 // behind one another's mappings: 15 threads each making 400 KB of their own
 // took 4.1 to 4.8 ms, in one block made once 1.5 to 2.8 ms (one thread
-// alone: 0.3 to 0.5 ms).  Giving the block back takes 0.3 to 0.6 ms, so the
-// last thread to end gives it back, while the calling thread writes the
-// records of the last cases, rather than the calling thread after them.  The
-// calling thread's state (worker `threads`, made at its first task) is one
-// of its own.  made[w] is read and written by thread w only (and by the
+// alone: 0.3 to 0.5 ms).  Giving the block back whole took one thread 0.7 to
+// 0.9 ms, longer than the calling thread's writing of the last records, and
+// the calling thread then waited for that thread at the join (0.3 to 0.5
+// ms).  So each thread gives back the pages of its own state as it ends,
+// the threads side by side, and the last thread to end gives back a block
+// with little left in it (0.05 to 0.1 ms).  The calling thread's state
+// (worker `threads`, made at its first task) is one of its own.  made[w] is read and written by thread w only (and by the
 // destructor, once the threads are joined).
 struct WorkerStates {
     explicit WorkerStates(int threadCount)
@@ -132,10 +134,12 @@ struct WorkerStates {
         std::destroy_at(storage + w);
         made[static_cast<std::size_t>(w)] = 0;
     }
-    // Thread w ends: its state is let go of, and the last thread to end
-    // gives the block back (no thread touches it after its end).
+    // Thread w ends: its state is let go of and its pages given back, and
+    // the last thread to end gives the block back (no thread touches it
+    // after its end).
     void end(int w) {
         letGo(w);
+        givePagesBack(storage + w, sizeof(WorkerState));
         if (running.fetch_sub(1, std::memory_order_acq_rel) == 1) giveBack();
     }
     void giveBack() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -15,6 +16,7 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 using namespace karvo;
@@ -516,5 +518,27 @@ TEST(WorkPool, JobsFromTheEnvironment) {
     EXPECT_EQ(jobsFromEnvironment(), jobsFromText(nullptr));
     if (saved) setenv("KARVO_JOBS", keep.c_str(), 1);
 }
+
+#if defined(__linux__)
+// The work of an ended thread is given back by whole pages: those read as
+// zeros afterwards, and the bytes of the pages it only shares with its
+// neighbours (other threads' work, the allocator's own) are left as they are.
+TEST(WorkPool, PagesGivenBackReadAsZerosAndTheBytesAroundThemAreKept) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> block(8 * page, 0xAB);
+    const std::size_t intoPage = page - reinterpret_cast<std::uintptr_t>(block.data()) % page;
+    // From 100 bytes into a page to 200 bytes into the fourth page after it:
+    // three whole pages.
+    const std::size_t start = intoPage + 100;
+    const std::size_t end = intoPage + 4 * page + 200;
+    givePagesBack(block.data() + start, end - start);
+    for (std::size_t k = 0; k < block.size(); ++k) {
+        const bool given = k >= intoPage + page && k < intoPage + 4 * page;
+        ASSERT_EQ(block[k], given ? 0 : 0xAB) << "byte " << k << (given ? " of a page given back" : " kept");
+    }
+    givePagesBack(block.data() + intoPage + 10, page - 20);  // within one page: none whole
+    EXPECT_EQ(block[intoPage + 10], 0xAB);
+}
+#endif
 
 }  // namespace
