@@ -8,6 +8,10 @@
 #include "frame/errors.h"
 #include "frame/rewrittenfile.h"
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 namespace karvo {
 
 namespace {
@@ -239,6 +243,26 @@ void getReals(BinaryReader& file, double* out, int count) {
         out[i] = value;
     }
     file.position += bytes;
+}
+
+bool peekInt16(BinaryReader& file, long offset, std::int16_t& value) {
+    if (!file.open || offset < 0) return false;
+    unsigned char b[2];
+    if (file.handle == nullptr) {
+        if (static_cast<std::size_t>(offset) + 2 > file.size) return false;
+        b[0] = file.data[offset];
+        b[1] = file.data[offset + 1];
+    } else {
+#if defined(__linux__)
+        if (::pread(::fileno(file.handle), b, 2, offset) != 2) return false;
+#else
+        const long here = std::ftell(file.handle);
+        const bool read = here >= 0 && std::fseek(file.handle, offset, SEEK_SET) == 0 && std::fread(b, 1, 2, file.handle) == 2;
+        if (here < 0 || std::fseek(file.handle, here, SEEK_SET) != 0 || !read) return false;
+#endif
+    }
+    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
+    return true;
 }
 
 void getText(BinaryReader& file, char* out, std::size_t width) {

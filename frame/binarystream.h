@@ -80,6 +80,11 @@ std::int16_t getInt16(BinaryReader& file);
 double getReal(BinaryReader& file);
 // The next `count` reals into `out`, as that many getReal would read them.
 void getReals(BinaryReader& file, double* out, int count);
+// The int16 at byte `offset` of the file, read on its own (two bytes, not a
+// piece of the file) without moving the reader: a look at a few values
+// spread over a long file.  False, and no input error, when the file has no
+// two bytes there.
+bool peekInt16(BinaryReader& file, long offset, std::int16_t& value);
 // Reads exactly `width` bytes into `out` (which must hold `width` characters).
 void getText(BinaryReader& file, char* out, std::size_t width);
 

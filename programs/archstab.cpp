@@ -163,26 +163,31 @@ LoadCaseBlock& readBlockOnWorker(WorkerState& state, int c, int count) {
     return state.block;
 }
 
-// 1.TMP created (emptied: a file left by an earlier run can be long, and
-// emptying it takes a while) as the first task, then the check of 8.TMP:
-// every block read and checked (its length, finite numbers), then the end of
-// the file; and whether each case takes the symmetric analysis.  The failure
-// reported is that of the lowest task, the one met when this is done in turn.
-void prepareFilesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& workers,
-                           std::vector<char>& symmetric) {
+// Whether each case takes the symmetric analysis (and so is a short one),
+// from the arch and the first two bytes of the case's block (its load
+// symmetry).  Only the order in which the cases are handed out depends on
+// it: a block that cannot be read counts as dissymmetric here, and its check
+// reports it at its turn.
+std::vector<char> symmetricCases(const StabilityRun& run) {
     const int count = run.header.loadCaseCount;
-    symmetric.assign(static_cast<std::size_t>(count), 0);
-    runTasksOnPool(pool, count + 1, [&](int task, int worker) {
-        if (task == 0) {
-            createBinaryFile(run.resultsFile, kResultsFileName);
-            return;
+    const GeometryFile& geometry = run.model.geometry;
+    std::vector<char> symmetric(static_cast<std::size_t>(count), 0);
+    if (!useSymmetricAnalysis(geometry.archSymmetry, geometry.strengthSymmetryAgain, 1)) return symmetric;
+    BinaryReader file;
+    try {
+        openBinaryFile(file, kLoadCaseFileName);
+    } catch (const InputError&) {
+        return symmetric;
+    }
+    for (int c = 0; c < count; ++c) {
+        std::int16_t loadSymmetric = 0;
+        if (peekInt16(file, c * kLoadCaseBlockBytes, loadSymmetric) &&
+            useSymmetricAnalysis(geometry.archSymmetry, geometry.strengthSymmetryAgain, loadSymmetric)) {
+            symmetric[static_cast<std::size_t>(c)] = 1;
         }
-        const int c = task - 1;
-        const LoadCaseBlock& block = readBlockOnWorker(workers.of(worker), c, count);
-        symmetric[static_cast<std::size_t>(c)] = useSymmetricAnalysis(run.model.geometry, block) ? 1 : 0;
-    });
-    openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
-    expectLoadCaseFileEnd(run.loadCaseFile, count);
+    }
+    closeBinaryFile(file);
+    return symmetric;
 }
 
 // What a case analysed on a thread leaves until the cases before it are
@@ -200,30 +205,50 @@ struct CaseSlot {
 
 void countProgressMark(void* slot) { ++static_cast<CaseSlot*>(slot)->marks; }
 
-// The cases on the threads of the pool, each thread reading its cases' blocks
-// again with its own reader.  A dissymmetric case takes several times as
-// long as a symmetric one: the dissymmetric cases are handed out first, so
-// that the last cases handed out are short ones and the threads finish
-// together.  Each case is shown, with its progress marks, and written as
-// soon as it and every case before it are done: the console and 1.TMP
-// receive what one thread gives, in the same order, while the later cases
-// are still analysed.  A case that fails ends the run at its turn, after
-// the cases before it.
-void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& workers,
-                           const std::vector<char>& symmetric) {
+// The run on the threads of the pool, in one round of tasks: 1.TMP created
+// (task 0), every block of 8.TMP read and checked (its length, finite
+// numbers: tasks 1 to count), then the cases (tasks count + 1 on), each
+// thread reading its cases' blocks again with its own reader.  In one round
+// a thread goes from the checks to the cases without waiting: between two
+// rounds the threads sleep, and some were woken 0.3 to 6 ms late.
+//
+// The tasks are followed in their order: a failure is that of the lowest
+// task, the one met when this is done in turn (1.TMP not writable, then the
+// first damaged block), and once every block is sound the end of 8.TMP, the
+// options and the heading of the analyses come before the first case.  A
+// dissymmetric case takes several times as long as a symmetric one: the
+// dissymmetric cases are handed out first, so that the last cases handed
+// out are short ones and the threads finish together.  Each case is shown,
+// with its progress marks, and written as soon as it and every case before
+// it are done: the console and 1.TMP receive what one thread gives, in the
+// same order, while the later cases are still analysed.  A case that fails
+// ends the run at its turn, after the cases before it.
+void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& workers) {
     const int count = run.header.loadCaseCount;
-    std::vector<int> handout;  // case indices in the order they are handed out
-    handout.reserve(static_cast<std::size_t>(count));
+    const int firstCase = count + 1;  // the task of case 0
+    const std::vector<char> symmetric = symmetricCases(run);
+    std::vector<int> handout;  // tasks in the order they are handed out
+    handout.reserve(static_cast<std::size_t>(firstCase + count));
+    for (int task = 0; task < firstCase; ++task) handout.push_back(task);
     for (const char kind : {0, 1}) {
         for (int c = 0; c < count; ++c) {
-            if (symmetric[static_cast<std::size_t>(c)] == kind) handout.push_back(c);
+            if (symmetric[static_cast<std::size_t>(c)] == kind) handout.push_back(firstCase + c);
         }
     }
     std::vector<CaseSlot> slots(static_cast<std::size_t>(count));
     runTasksOnPool(
-        pool, count,
-        [&](int c, int worker) {
+        pool, firstCase + count,
+        [&](int task, int worker) {
+            if (task == 0) {
+                createBinaryFile(run.resultsFile, kResultsFileName);
+                return;
+            }
             WorkerState& state = workers.of(worker);
+            if (task < firstCase) {
+                readBlockOnWorker(state, task - 1, count);
+                return;
+            }
+            const int c = task - firstCase;
             const LoadCaseBlock& block = readBlockOnWorker(state, c, count);
             CaseSlot& slot = slots[static_cast<std::size_t>(c)];
             try {
@@ -240,9 +265,19 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& work
             drawLoadCaseBox(state.screen, c + 1);
             for (int m = 0; m < slot.marks; ++m) showProgressMark(state.screen);
         },
-        [&](int c) {
-            // The last round of the run: each thread may end once no case is
-            // left for it, while the records of the last cases are written.
+        [&](int task) {
+            if (task < count) return;
+            if (task == count) {
+                // Every block is sound.
+                openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
+                expectLoadCaseFileEnd(run.loadCaseFile, count);
+                readOptionsFile(run.frame);
+                showMessage(run.frame, " CALCULS DE STABILITE", false, false);
+                return;
+            }
+            const int c = task - firstCase;
+            // The threads may end once no task is left for them, while the
+            // records of the last cases are written.
             if (c == 0) releaseWorkPool(pool);
             const ConsoleBatch batch;
             CaseSlot& slot = slots[static_cast<std::size_t>(c)];
@@ -279,20 +314,17 @@ void runStabilityAnalysis(StabilityRun& run) {
     }
     readRunHeader(run.header, false, kRunHeaderFileName);
     const bool inTurn = jobs <= 1 || run.header.loadCaseCount <= 1;
-    std::unique_ptr<InTurnWork> inTurnWork;
-    std::vector<char> symmetric;
     if (inTurn) {
-        inTurnWork = std::make_unique<InTurnWork>();
+        auto inTurnWork = std::make_unique<InTurnWork>();
         createBinaryFile(run.resultsFile, kResultsFileName);
         openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
         checkLoadCaseFile(run.loadCaseFile, run.header.loadCaseCount, inTurnWork->loadCase);
+        readOptionsFile(run.frame);
+        showMessage(run.frame, " CALCULS DE STABILITE", false, false);
+        analyseCasesInTurn(run, *inTurnWork);
     } else {
-        prepareFilesOnThreads(run, pool, workers, symmetric);
+        analyseCasesOnThreads(run, pool, workers);
     }
-    readOptionsFile(run.frame);
-    showMessage(run.frame, " CALCULS DE STABILITE", false, false);
-    if (inTurn) analyseCasesInTurn(run, *inTurnWork);
-    else analyseCasesOnThreads(run, pool, workers, symmetric);
     consoleWrite("\n\n\n");
     flushBinaryFile(run.resultsFile);
     if (!closeStabilityFiles(run)) failInput("the file 1.TMP could not be written completely (disk full or not writable)");

@@ -172,6 +172,36 @@ TEST(BinaryStream, RunsOfRealsReadAtOnceAreReadAsOneByOne) {
     }
 }
 
+// A look at an int16 anywhere in the file leaves the reader where it stood,
+// in a file and in memory; past the end, at a negative offset or on a closed
+// reader there is nothing to see, and no error.
+TEST(BinaryStream, AnInt16PeekedAtAnyOffsetLeavesTheReaderWhereItStood) {
+    ScratchDir dir;
+    const std::vector<long> offsets = writeMixedFile("mixed.bin", 40000);
+    const std::string bytes = dir.read("mixed.bin");
+    for (const bool inMemory : {false, true}) {
+        BinaryReader r;
+        if (inMemory) openBinaryMemory(r, bytes.data(), bytes.size(), "mixed.bin");
+        else openBinaryFile(r, "mixed.bin");
+        EXPECT_EQ(getInt16(r), -2);
+        for (const int n : {0, 7, 14, 3003, 39998}) {  // the int16 values of the file (every 7th)
+            const int v = n - n % 7;
+            std::int16_t peeked = 0;
+            ASSERT_TRUE(peekInt16(r, offsets[static_cast<std::size_t>(v)], peeked)) << v;
+            EXPECT_EQ(peeked, static_cast<std::int16_t>(v % 30000 - 15000)) << v;
+        }
+        expectValue(r, 0);  // the reader is still at the first value after the int16
+        expectValue(r, 1);
+        std::int16_t peeked = 0;
+        EXPECT_TRUE(peekInt16(r, static_cast<long>(bytes.size()) - 2, peeked));
+        EXPECT_FALSE(peekInt16(r, static_cast<long>(bytes.size()) - 1, peeked));
+        EXPECT_FALSE(peekInt16(r, -1, peeked));
+        expectValue(r, 2);
+        closeBinaryFile(r);
+        EXPECT_FALSE(peekInt16(r, 0, peeked));
+    }
+}
+
 TEST(BinaryStream, AWriterKeepsItsBytesUntilItIsFlushedOrClosed) {
     ScratchDir dir;
     BinaryWriter w;
