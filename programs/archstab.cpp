@@ -104,8 +104,9 @@ struct WorkerState {
 // ms).  So each thread gives back the pages of its own state as it ends,
 // the threads side by side, and the last thread to end gives back a block
 // with little left in it (0.05 to 0.1 ms).  The calling thread's state
-// (worker `threads`, made at its first task) is one of its own.  made[w] is read and written by thread w only (and by the
-// destructor, once the threads are joined).
+// (worker `threads`, made at its first task) is one of its own.  made[w] is
+// read and written by thread w only (and by the destructor, once the
+// threads are joined).
 struct WorkerStates {
     explicit WorkerStates(int threadCount)
         : threads(threadCount),
