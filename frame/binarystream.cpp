@@ -171,6 +171,15 @@ void putText(BinaryWriter& file, std::string_view text, std::size_t width) {
     writeBytes(file, reinterpret_cast<const unsigned char*>(padded.data()), width);
 }
 
+namespace {
+
+// Two bytes, least significant first, as a two's complement int16.
+std::int16_t int16FromBytes(const unsigned char* b) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
+}
+
+}  // namespace
+
 std::int16_t getInt16(BinaryReader& file) {
     unsigned char b[2];
     if (file.position + 2 <= file.size) {
@@ -180,7 +189,7 @@ std::int16_t getInt16(BinaryReader& file) {
     } else {
         readBytes(file, b, 2);
     }
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
+    return int16FromBytes(b);
 }
 
 namespace {
@@ -261,7 +270,7 @@ bool peekInt16(BinaryReader& file, long offset, std::int16_t& value) {
         if (here < 0 || std::fseek(file.handle, here, SEEK_SET) != 0 || !read) return false;
 #endif
     }
-    value = static_cast<std::int16_t>(static_cast<std::uint16_t>(b[0] | (b[1] << 8)));
+    value = int16FromBytes(b);
     return true;
 }
 
