@@ -9,7 +9,10 @@
 #include "frame/rewrittenfile.h"
 
 #if defined(__linux__)
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace karvo {
@@ -106,6 +109,54 @@ void createBinaryMemory(BinaryWriter& file, const std::string& name) {
 }
 
 void putBytes(BinaryWriter& file, const unsigned char* bytes, std::size_t count) { writeBytes(file, bytes, count); }
+
+bool writesAtPlaces(const BinaryWriter& file) {
+#if defined(__linux__)
+    struct stat status {};
+    return file.handle != nullptr && !file.inMemory && !file.checkOnly && file.used == 0 &&
+           ::fstat(::fileno(file.handle), &status) == 0 && S_ISREG(status.st_mode);
+#else
+    (void)file;
+    return false;
+#endif
+}
+
+bool putBytesAt(const BinaryWriter& file, long offset, const unsigned char* bytes, std::size_t count) {
+#if defined(__linux__)
+    if (file.handle == nullptr || offset < 0) return false;
+    const int descriptor = ::fileno(file.handle);
+    while (count > 0) {
+        const ssize_t written = ::pwrite(descriptor, bytes, count, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+        offset += static_cast<long>(written);
+    }
+    return true;
+#else
+    (void)file;
+    (void)offset;
+    (void)bytes;
+    (void)count;
+    return false;
+#endif
+}
+
+bool endBinaryFileAt(BinaryWriter& file, long length) {
+#if defined(__linux__)
+    if (file.handle == nullptr || length < 0 || file.used != 0) return false;
+    // The byte kept at the creation is covered by the bytes written, or
+    // cut with the rest.
+    file.firstByteKept = false;
+    return std::fflush(file.handle) == 0 && ::ftruncate(::fileno(file.handle), static_cast<off_t>(length)) == 0 &&
+           std::fseek(file.handle, length, SEEK_SET) == 0;
+#else
+    (void)file;
+    (void)length;
+    return false;
+#endif
+}
 
 void openBinaryFile(BinaryReader& file, const std::string& name) {
     resetReader(file, name);

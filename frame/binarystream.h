@@ -55,6 +55,19 @@ void createBinaryFile(BinaryWriter& file, const std::string& name);
 void createBinaryMemory(BinaryWriter& file, const std::string& name);
 // Appends `count` bytes as they are (a record laid out in memory).
 void putBytes(BinaryWriter& file, const unsigned char* bytes, std::size_t count);
+// Records of one length written by several threads at once, each at its
+// own place in the file: whether putBytesAt can write to this writer's file
+// (on Linux, a regular file with nothing gathered in the writer yet).
+bool writesAtPlaces(const BinaryWriter& file);
+// Writes `count` bytes at byte `offset` of the writer's file, without moving
+// the writer or using its buffer; may be called from several threads at
+// once for places that do not overlap.  False when they could not all be
+// written.
+bool putBytesAt(const BinaryWriter& file, long offset, const unsigned char* bytes, std::size_t count);
+// After bytes written at their places: the file cut to exactly `length`
+// bytes (what was written beyond is dropped) and the writer placed at its
+// end, where the next bytes written go.  False when it cannot.
+bool endBinaryFileAt(BinaryWriter& file, long length);
 // Opens an existing file for reading; a missing file is an input error naming it.
 void openBinaryFile(BinaryReader& file, const std::string& name);
 // Reads `size` bytes held in memory as if they were the file `name` (for the

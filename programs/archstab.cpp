@@ -199,6 +199,7 @@ std::vector<char> symmetricCases(const StabilityRun& run) {
 struct CaseSlot {
     CaseOutcome outcome;
     BinaryWriter record;
+    bool recordWritten = false;  // already at its place in 1.TMP
     int marks = 0;
     std::string console;
     std::exception_ptr failure;
@@ -224,6 +225,16 @@ void countProgressMark(void* slot) { ++static_cast<CaseSlot*>(slot)->marks; }
 // it are done: the console and 1.TMP receive what one thread gives, in the
 // same order, while the later cases are still analysed.  A case that fails
 // ends the run at its turn, after the cases before it.
+//
+// The records have one length, so each has its place in 1.TMP from the
+// start: the thread that analysed a case writes its record there at once.
+// The records of the cases handed out first, which wait for all the cases
+// before them, were otherwise all written after the last analysis ended:
+// 52 records of the 99-case benchmark took the calling thread 0.2 to 0.35 ms
+// there, most of it the system making room for the file's pages.  At the end
+// the file is cut after the last record whose turn came (all of them, or
+// those before the case that failed), so that it holds what one thread
+// writes.  1.TMP that is not a regular file is written in turn.
 void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& workers) {
     const int count = run.header.loadCaseCount;
     const int firstCase = count + 1;  // the task of case 0
@@ -237,57 +248,89 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& work
         }
     }
     std::vector<CaseSlot> slots(static_cast<std::size_t>(count));
-    runTasksOnPool(
-        pool, firstCase + count,
-        [&](int task, int worker) {
-            if (task == 0) {
-                createBinaryFile(run.resultsFile, kResultsFileName);
-                return;
-            }
-            WorkerState& state = workers.of(worker);
-            if (task < firstCase) {
-                readBlockOnWorker(state, task - 1, count);
-                return;
-            }
-            const int c = task - firstCase;
-            const LoadCaseBlock& block = readBlockOnWorker(state, c, count);
-            CaseSlot& slot = slots[static_cast<std::size_t>(c)];
-            try {
-                slot.outcome = analyse(run.model, block, state.work, c + 1, ProgressMarks{countProgressMark, &slot});
-                createBinaryMemory(slot.record, kResultsFileName);
-                writeCaseResults(slot.record, state.work.results);
-            } catch (...) {
-                slot.failure = std::current_exception();
-            }
-            // Laid out here rather than at the case's turn: the cases whose
-            // turn comes once the last analysis ends (all those after the last
-            // short one handed out) are then only copied out.
-            const ConsoleCapture capture(slot.console);
-            drawLoadCaseBox(state.screen, c + 1);
-            for (int m = 0; m < slot.marks; ++m) showProgressMark(state.screen);
-        },
-        [&](int task) {
-            if (task < count) return;
-            if (task == count) {
-                // Every block is sound.
-                openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
-                expectLoadCaseFileEnd(run.loadCaseFile, count);
-                readOptionsFile(run.frame);
-                showMessage(run.frame, " CALCULS DE STABILITE", false, false);
-                return;
-            }
-            const int c = task - firstCase;
-            // The threads may end once no task is left for them, while the
-            // records of the last cases are written.
-            if (c == 0) releaseWorkPool(pool);
-            const ConsoleBatch batch;
-            CaseSlot& slot = slots[static_cast<std::size_t>(c)];
-            consoleShow(slot.console);
-            if (slot.failure) std::rethrow_exception(slot.failure);
-            finishCase(c + 1, slot.outcome);
-            putBytes(run.resultsFile, slot.record.buffer.data(), slot.record.used);
-        },
-        handout.data());
+    // 1.TMP once task 0 has created it: kWriteInTurn or kWriteAtPlaces.
+    constexpr int kNotCreated = 0, kWriteInTurn = 1, kWriteAtPlaces = 2;
+    std::atomic<int> resultsFile{kNotCreated};
+    int recordsInTurn = 0;  // records whose turn has come
+    const auto placeOf = [](int c) { return static_cast<long>(c) * kResultsRecordBytes; };
+    try {
+        runTasksOnPool(
+            pool, firstCase + count,
+            [&](int task, int worker) {
+                if (task == 0) {
+                    createBinaryFile(run.resultsFile, kResultsFileName);
+                    resultsFile.store(writesAtPlaces(run.resultsFile) ? kWriteAtPlaces : kWriteInTurn,
+                                      std::memory_order_release);
+                    return;
+                }
+                WorkerState& state = workers.of(worker);
+                if (task < firstCase) {
+                    readBlockOnWorker(state, task - 1, count);
+                    return;
+                }
+                const int c = task - firstCase;
+                const LoadCaseBlock& block = readBlockOnWorker(state, c, count);
+                CaseSlot& slot = slots[static_cast<std::size_t>(c)];
+                try {
+                    slot.outcome = analyse(run.model, block, state.work, c + 1, ProgressMarks{countProgressMark, &slot});
+                    createBinaryMemory(slot.record, kResultsFileName);
+                    writeCaseResults(slot.record, state.work.results);
+                    // Not yet created: written at its turn.  A write that fails
+                    // is made again at its turn, where its failure is reported.
+                    if (resultsFile.load(std::memory_order_acquire) == kWriteAtPlaces) {
+                        slot.recordWritten =
+                            putBytesAt(run.resultsFile, placeOf(c), slot.record.buffer.data(), slot.record.used);
+                    }
+                } catch (...) {
+                    slot.failure = std::current_exception();
+                }
+                // Laid out here rather than at the case's turn: the cases whose
+                // turn comes once the last analysis ends (all those after the last
+                // short one handed out) are then only copied out.
+                const ConsoleCapture capture(slot.console);
+                drawLoadCaseBox(state.screen, c + 1);
+                for (int m = 0; m < slot.marks; ++m) showProgressMark(state.screen);
+            },
+            [&](int task) {
+                if (task < count) return;
+                if (task == count) {
+                    // Every block is sound.
+                    openBinaryFile(run.loadCaseFile, kLoadCaseFileName);
+                    expectLoadCaseFileEnd(run.loadCaseFile, count);
+                    readOptionsFile(run.frame);
+                    showMessage(run.frame, " CALCULS DE STABILITE", false, false);
+                    return;
+                }
+                const int c = task - firstCase;
+                // The threads may end once no task is left for them, while the
+                // records of the last cases are written.
+                if (c == 0) releaseWorkPool(pool);
+                const ConsoleBatch batch;
+                CaseSlot& slot = slots[static_cast<std::size_t>(c)];
+                consoleShow(slot.console);
+                if (slot.failure) std::rethrow_exception(slot.failure);
+                finishCase(c + 1, slot.outcome);
+                if (resultsFile.load(std::memory_order_relaxed) != kWriteAtPlaces) {
+                    putBytes(run.resultsFile, slot.record.buffer.data(), slot.record.used);
+                } else if (!slot.recordWritten &&
+                           !putBytesAt(run.resultsFile, placeOf(c), slot.record.buffer.data(), slot.record.used)) {
+                    failInput("cannot write the file " + run.resultsFile.name);
+                }
+                ++recordsInTurn;
+            },
+            handout.data());
+    } catch (...) {
+        // The records written at their places after the case that failed
+        // (the threads have all left the round) are cut off.
+        if (resultsFile.load(std::memory_order_relaxed) == kWriteAtPlaces) {
+            endBinaryFileAt(run.resultsFile, placeOf(recordsInTurn));
+        }
+        throw;
+    }
+    if (resultsFile.load(std::memory_order_relaxed) == kWriteAtPlaces &&
+        !endBinaryFileAt(run.resultsFile, placeOf(recordsInTurn))) {
+        failInput("the file 1.TMP could not be written completely (disk full or not writable)");
+    }
 }
 
 void runStabilityAnalysis(StabilityRun& run) {
