@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/binarystream.h"
@@ -261,6 +262,85 @@ TEST(BinaryStream, RecordsLaidOutInMemoryAppendToAFileAsIfWrittenThere) {
     EXPECT_GT(expected.size(), 100000u);
     EXPECT_EQ(dir.read("pieced.bin"), expected);
     EXPECT_FALSE(dir.exists("memory record")) << "a memory writer writes no file";
+}
+
+// Records of one length written at their places by several threads, in no
+// order, some beyond the end that is kept: once the file is cut there it
+// holds what one writer writing the kept records in turn leaves, whatever
+// the file held before, and the bytes written next go after them.
+TEST(BinaryStream, RecordsWrittenAtTheirPlacesByThreadsLeaveTheFileOfOneWriter) {
+    constexpr int kRecords = 30;
+    constexpr std::size_t kLength = 1003;  // not a divisor of a page
+    auto record = [](BinaryWriter& w, int n) {
+        putInt16(w, static_cast<std::int16_t>(n));
+        for (int k = 0; k < 125; ++k) putReal(w, realAt(k + n));
+        putText(w, "R", 1);
+    };
+    std::vector<BinaryWriter> laidOut(kRecords);
+    for (int n = 0; n < kRecords; ++n) {
+        createBinaryMemory(laidOut[static_cast<std::size_t>(n)], "record");
+        record(laidOut[static_cast<std::size_t>(n)], n);
+        ASSERT_EQ(laidOut[static_cast<std::size_t>(n)].used, kLength);
+    }
+    for (const std::size_t before : {std::size_t(0), std::size_t(40000)}) {
+        for (const int kept : {kRecords, 17, 0}) {
+            SCOPED_TRACE(std::to_string(before) + " bytes before, " + std::to_string(kept) + " records kept");
+            ScratchDir dir;
+            dir.write("in-turn.bin", std::string(before, 'x'));
+            dir.write("at-places.bin", std::string(before, 'x'));
+            BinaryWriter inTurn;
+            createBinaryFile(inTurn, "in-turn.bin");
+            for (int n = 0; n < kept; ++n) record(inTurn, n);
+            putInt16(inTurn, 7);
+            EXPECT_TRUE(closeBinaryFile(inTurn));
+
+            BinaryWriter atPlaces;
+            createBinaryFile(atPlaces, "at-places.bin");
+            ASSERT_TRUE(writesAtPlaces(atPlaces));
+            std::vector<std::thread> threads;
+            std::vector<char> written(kRecords, 0);
+            for (int t = 0; t < 4; ++t) {
+                threads.emplace_back([&, t] {
+                    for (int n = kRecords - 1 - t; n >= 0; n -= 4) {
+                        const BinaryWriter& r = laidOut[static_cast<std::size_t>(n)];
+                        written[static_cast<std::size_t>(n)] =
+                            putBytesAt(atPlaces, static_cast<long>(n * kLength), r.buffer.data(), r.used) ? 1 : 0;
+                    }
+                });
+            }
+            for (std::thread& t : threads) t.join();
+            EXPECT_EQ(std::count(written.begin(), written.end(), 1), kRecords);
+            EXPECT_TRUE(endBinaryFileAt(atPlaces, static_cast<long>(kept * kLength)));
+            putInt16(atPlaces, 7);
+            EXPECT_TRUE(closeBinaryFile(atPlaces));
+            EXPECT_EQ(dir.read("at-places.bin"), dir.read("in-turn.bin"));
+            EXPECT_EQ(dir.read("at-places.bin").size(), kept * kLength + 2);
+        }
+    }
+}
+
+// Writes at places go to a regular file through a writer with nothing
+// gathered: not to memory, nor to a device, nor past bytes not yet flushed.
+TEST(BinaryStream, OnlyARegularFileWithNothingGatheredIsWrittenAtPlaces) {
+    ScratchDir dir;
+    BinaryWriter memory;
+    createBinaryMemory(memory, "record");
+    EXPECT_FALSE(writesAtPlaces(memory));
+    BinaryWriter device;
+    createBinaryFile(device, "/dev/null");
+    EXPECT_FALSE(writesAtPlaces(device));
+    closeBinaryFile(device);
+    BinaryWriter file;
+    createBinaryFile(file, "file.bin");
+    EXPECT_TRUE(writesAtPlaces(file));
+    putInt16(file, 1);
+    EXPECT_FALSE(writesAtPlaces(file));
+    flushBinaryFile(file);
+    EXPECT_TRUE(writesAtPlaces(file));
+    EXPECT_TRUE(closeBinaryFile(file));
+    EXPECT_FALSE(writesAtPlaces(file)) << "closed";
+    const unsigned char byte = 1;
+    EXPECT_FALSE(putBytesAt(file, 0, &byte, 1)) << "closed";
 }
 
 }  // namespace

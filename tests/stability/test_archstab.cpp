@@ -131,6 +131,32 @@ TEST(Archstab, AnErrorStopOnThreadsEndsAsOnOneThread) {
     EXPECT_EQ(console[1], console[0]);
 }
 
+// A case in the middle that stops the run (a point load so large that its
+// analysis overflows): on threads the later cases are analysed, and their
+// records written, before its turn; 1.TMP then holds the records of the
+// cases before it only, as on one thread.
+TEST(Archstab, ACaseThatStopsTheRunOnThreadsLeavesTheRecordsBeforeItOnly) {
+    test::ScratchDir dir("karvo_archstab_jobs_203");
+    test::CircularArch arch;
+    arch.thickness = 1.5;
+    arch.voussoirs = 20;
+    std::string records[2], console[2];
+    for (int k = 0; k < 2; ++k) {
+        writeRun(arch, {1.0, 1.2, 1.4, -1.0, 1.8, 2.0, 2.2, 2.4}, 1e200);
+        const std::string jobs = k == 0 ? "1" : "8";
+        const int status = std::system(("KARVO_JOBS=" + jobs + " " + KARVO_BINARY_DIR + "/archstab > console.txt 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << jobs << fileText("console.txt");
+        EXPECT_NE(fileText("KARVO.TMP").find(" ERREUR NUMERO 203"), std::string::npos) << jobs;
+        records[k] = fileText("1.TMP");
+        console[k] = fileText("console.txt");
+        std::filesystem::remove("KARVO.TMP");
+    }
+    EXPECT_EQ(records[0].size(), 3u * kResultsRecordBytes);
+    EXPECT_TRUE(records[1] == records[0]) << records[1].size() << " bytes on threads";
+    EXPECT_EQ(console[1], console[0]);
+}
+
 TEST(Archstab, AThreadCountThatIsNotANumberIsAnInputError) {
     test::ScratchDir dir("karvo_archstab_jobs");
     test::CircularArch arch;
