@@ -275,8 +275,9 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& work
                     slot.outcome = analyse(run.model, block, state.work, c + 1, ProgressMarks{countProgressMark, &slot});
                     createBinaryMemory(slot.record, kResultsFileName);
                     writeCaseResults(slot.record, state.work.results);
-                    // Not yet created: written at its turn.  A write that fails
-                    // is made again at its turn, where its failure is reported.
+                    // Written at its turn instead when 1.TMP is not created
+                    // yet, or when this write fails (the one at its turn then
+                    // reports the failure).
                     if (resultsFile.load(std::memory_order_acquire) == kWriteAtPlaces) {
                         slot.recordWritten =
                             putBytesAt(run.resultsFile, placeOf(c), slot.record.buffer.data(), slot.record.used);
