@@ -47,6 +47,10 @@ bool closeStabilityFiles(StabilityRun& run) {
     return ok;
 }
 
+[[noreturn]] void failResultsIncomplete() {
+    failInput("the file 1.TMP could not be written completely (disk full or not writable)");
+}
+
 // The end of a case once its analysis is done: the console notice of the
 // searches stopped at the resolution of the numbers, then the error stop of
 // the case; without one, the caller writes its record to 1.TMP.
@@ -253,6 +257,12 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& work
     std::atomic<int> resultsFile{kNotCreated};
     int recordsInTurn = 0;  // records whose turn has come
     const auto placeOf = [](int c) { return static_cast<long>(c) * kResultsRecordBytes; };
+    // The records written at their places after the last whose turn came
+    // (after the case that failed, when one did) are cut off.
+    const auto cutAfterRecordsInTurn = [&] {
+        return resultsFile.load(std::memory_order_relaxed) != kWriteAtPlaces ||
+               endBinaryFileAt(run.resultsFile, placeOf(recordsInTurn));
+    };
     try {
         runTasksOnPool(
             pool, firstCase + count,
@@ -321,17 +331,10 @@ void analyseCasesOnThreads(StabilityRun& run, WorkPool& pool, WorkerStates& work
             },
             handout.data());
     } catch (...) {
-        // The records written at their places after the case that failed
-        // (the threads have all left the round) are cut off.
-        if (resultsFile.load(std::memory_order_relaxed) == kWriteAtPlaces) {
-            endBinaryFileAt(run.resultsFile, placeOf(recordsInTurn));
-        }
+        cutAfterRecordsInTurn();  // the threads have all left the round
         throw;
     }
-    if (resultsFile.load(std::memory_order_relaxed) == kWriteAtPlaces &&
-        !endBinaryFileAt(run.resultsFile, placeOf(recordsInTurn))) {
-        failInput("the file 1.TMP could not be written completely (disk full or not writable)");
-    }
+    if (!cutAfterRecordsInTurn()) failResultsIncomplete();
 }
 
 void runStabilityAnalysis(StabilityRun& run) {
@@ -372,7 +375,7 @@ void runStabilityAnalysis(StabilityRun& run) {
     }
     consoleWrite("\n\n\n");
     flushBinaryFile(run.resultsFile);
-    if (!closeStabilityFiles(run)) failInput("the file 1.TMP could not be written completely (disk full or not writable)");
+    if (!closeStabilityFiles(run)) failResultsIncomplete();
 }
 
 }  // namespace
